@@ -1,0 +1,13 @@
+# corvella_add_qtest(NAME SOURCES src... LIBRARIES lib... [GUI])
+# A GUI test needs a display; the test runner provides one (xvfb-run) when none is set.
+function(corvella_add_qtest name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS core)
+  endif()
+endfunction()

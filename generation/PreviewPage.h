@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A code text holding "[/img]" (exact case) is UBB code and cannot be previewed.
+bool IsUbbCode(std::u16string_view codeText);
+
+// The whole page: a centred paragraph around the code, ended by CRLF.
+std::u16string PreviewPageText(std::u16string_view codeText);
+
+// folder + separator + "test.htm", joined as they stand (a root folder doubles the separator).
+std::u16string PreviewPagePath(std::u16string_view programFolder);
+
+// The character set of the user's locale (setlocale must have run), as iconv names it.
+std::string LocaleCharset();
+
+// The text in the given character set; a character the set lacks becomes "&#N;".
+// Returns nothing when iconv does not know the character set.
+std::optional<std::string> EncodeForCharset(std::u16string_view text, const std::string& charset);
+
+struct PreviewPageError {
+    std::string path;   // UTF-8
+    std::string reason; // the system's reason, e.g. strerror
+};
+
+// Writes PreviewPageText(codeText) to PreviewPagePath(programFolder) in the given
+// character set, replacing any older file, and closes it. Never aborts: every failure
+// (create, write, close) comes back as an error.
+std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFolder, std::u16string_view codeText,
+                                                 const std::string& charset = LocaleCharset());

@@ -1,0 +1,339 @@
+#include "Form1.h"
+
+#include "AnimatedPicture.h"
+#include "CodeBox.h"
+#include "ContactCode.h"
+#include "Form2.h"
+#include "HandPointer.h"
+#include "PresenceStatus.h"
+#include "PreviewPage.h"
+#include "PublisherSettings.h"
+#include "SkinH.h"
+#include "StatusBar.h"
+#include "StatusBrowser.h"
+#include "Twips.h"
+#include "Utf8UrlEncoding.h"
+
+#include <QClipboard>
+#include <algorithm>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const QString MessageBoxTitle = QStringLiteral("Orvane系列软件");
+const QString OnlinePicture = QStringLiteral(":/assets/online.gif");
+const QString OfflinePicture = QStringLiteral(":/assets/offline.gif");
+
+std::u16string_view View(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+QString FromView(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+template <typename Control, typename... Arguments>
+Control* Place(QWidget* container, const char* name, QRect geometry, Arguments&&... arguments)
+{
+    auto* control = new Control(std::forward<Arguments>(arguments)..., container);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// Labels keep their top-left corner and size themselves to their caption.
+QLabel* PlaceLabel(QWidget* container, const char* name, int left, int top, const QString& caption)
+{
+    auto* label = Place<QLabel>(container, name, Twips(left, top, 0, 0), caption);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, const QString& file)
+{
+    auto* image = Place<QLabel>(container, name, Twips(left, top, 0, 0));
+    const QPixmap picture(file);
+    image->setPixmap(picture);
+    image->resize(picture.size());
+    return image;
+}
+
+} // namespace
+
+Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , M_ProgramFolder(programFolder)
+    , M_PresenceBaseUrl(presenceBaseUrl)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Corvella"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/corvella.png")));
+    setFixedSize(TwipsToPixels(11205), TwipsToPixels(6450));
+    CreateControls();
+    ConnectHandlers();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Text1->setFocus();
+    Form_Load();
+}
+
+void Form1::CreateControls()
+{
+    // Children created later are drawn on top, so the window's own children come bottom first.
+    Image2 = PlacePicture(this, "Image2", 13080, 1080, OfflinePicture);
+    Image3 = PlacePicture(this, "Image3", 13200, 1920, OnlinePicture);
+
+    Frame1 = Place<QGroupBox>(this, "Frame1", Twips(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
+    Label2 = PlaceLabel(Frame1, "Label2", 240, 600, QStringLiteral("请选择阿里旺旺图标风格:"));
+    Option1 = Place<QRadioButton>(Frame1, "Option1", Twips(2760, 480, 1575, 375));
+    AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", Twips(3120, 500, 1155, 285), OnlinePicture);
+    Option2 = Place<QRadioButton>(Frame1, "Option2", Twips(4440, 480, 615, 375));
+    AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", Twips(4800, 530, 240, 240),
+                                     QStringLiteral(":/assets/style2.gif"));
+    Label1 = PlaceLabel(Frame1, "Label1", 240, 1080, QStringLiteral("请输入您的阿里旺旺用户名:"));
+    Text1 = Place<QLineEdit>(Frame1, "Text1", Twips(2760, 1065, 2295, 270));
+    Label3 = PlaceLabel(Frame1, "Label3", 240, 1560, QStringLiteral("请输入图片悬浮文字提示:"));
+    Text2 = Place<QLineEdit>(Frame1, "Text2", Twips(2760, 1560, 2295, 270));
+    Label6 = PlaceLabel(Frame1, "Label6", 240, 2040, QStringLiteral("请选择生成的代码:"));
+    Command1 = Place<QPushButton>(Frame1, "Command1", Twips(240, 2520, 4815, 495), QStringLiteral("生成代码"));
+    Frame2 = Place<QGroupBox>(Frame1, "Frame2", Twips(240, 3240, 4815, 1815), QStringLiteral("代码"));
+    Text3 = Place<CodeBox>(Frame2, "Text3", Twips(120, 240, 4575, 1455));
+    Text3->setTabChangesFocus(true);
+    Text3->setAccessibleName(Frame2->title());
+
+    Frame3 = Place<QGroupBox>(this, "Frame3", Twips(5640, 240, 5295, 2775),
+                              QStringLiteral("旺旺在线状态查询(无法查询隐身用户)"));
+    Label4 = PlaceLabel(Frame3, "Label4", 240, 480, QStringLiteral("请输入旺旺用户名:"));
+    Text4 = Place<QLineEdit>(Frame3, "Text4", Twips(2280, 460, 2775, 270));
+    Label5 = PlaceLabel(Frame3, "Label5", 240, 1160, QStringLiteral("该用户当前状态:"));
+    Image1 = PlacePicture(Frame3, "Image1", 2280, 1080, OfflinePicture);
+    Image1->setToolTip(QStringLiteral("未查询"));
+    Command2 = Place<QPushButton>(Frame3, "Command2", Twips(240, 1680, 4815, 735), QStringLiteral("查询"));
+
+    W1 = new StatusBrowser(this);
+    W1->setObjectName(QStringLiteral("W1"));
+
+    Command3 = Place<QPushButton>(this, "Command3", Twips(4920, 120, 495, 375), QStringLiteral("?"));
+    Option3 = Place<QRadioButton>(this, "Option3", Twips(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
+    Option4 = Place<QRadioButton>(this, "Option4", Twips(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
+
+    Frame4 = Place<QGroupBox>(this, "Frame4", Twips(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
+    Command4 = Place<QPushButton>(Frame4, "Command4", Twips(240, 360, 2295, 735), QStringLiteral("预览代码"));
+    Command5 = Place<QPushButton>(Frame4, "Command5", Twips(2760, 360, 2295, 735), QStringLiteral("复制代码"));
+    Command6 = Place<QPushButton>(Frame4, "Command6", Twips(240, 1320, 2295, 735), QStringLiteral("Velnora官方网站"));
+    Command7 = Place<QPushButton>(Frame4, "Command7", Twips(2760, 1320, 2295, 735),
+                                  QStringLiteral("Orvane系列软件官方论坛"));
+
+    S1 = Place<StatusBar>(this, "S1", Twips(0, 5835, 11205, 615));
+
+    Option1->setChecked(true);
+    Option3->setChecked(true);
+    for (QWidget* control : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
+                             static_cast<QWidget*>(AniGIF1), static_cast<QWidget*>(AniGIF2)})
+        control->setCursor(HandPointer());
+    // The captionless style options are announced by the samples standing in for their captions.
+    Option1->setAccessibleName(QStringLiteral("风格1"));
+    Option2->setAccessibleName(QStringLiteral("风格2"));
+
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Option1);
+    Label3->setBuddy(Text2);
+    Label4->setBuddy(Text4);
+    Label6->setBuddy(Option3);
+
+    QWidget* const tabOrder[] = {Text1, Option1, Option2, Text2, Text3, Command1, Text4, Command2,
+                                 Command3, Option3, Option4, Command4, Command5, Command6, Command7};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void Form1::ConnectHandlers()
+{
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Option4, &QRadioButton::clicked, this, &Form1::Option4_Click);
+    connect(AniGIF1, &AnimatedPicture::Click, this, &Form1::AniGIF1_Click);
+    connect(AniGIF2, &AnimatedPicture::Click, this, &Form1::AniGIF2_Click);
+    connect(W1, &StatusBrowser::DocumentComplete, this, &Form1::W1_DocumentComplete);
+}
+
+void Form1::Form_Load()
+{
+    // The outcome is ignored: without a skin the windows keep the platform's look.
+    SkinH_AttachEx(M_ProgramFolder + QStringLiteral("/skinh.she"), QString());
+    W1->setSilent(true);
+}
+
+void Form1::Text1_Change()
+{
+    M_Uid = FromView(UTF8_URLEncoding(View(Text1->text())));
+}
+
+void Form1::Text4_Change()
+{
+    M_QueryUid = FromView(UTF8_URLEncoding(View(Text4->text())));
+}
+
+void Form1::Command1_Click()
+{
+    if (Text1->text().isEmpty()) {
+        WriteStatusMessage(QStringLiteral("请输入用户名"));
+        return;
+    }
+    struct Choice {
+        const QRadioButton* style;
+        const QRadioButton* kindButton;
+        CodeKind kind;
+        int badgeStyle;
+    };
+    const Choice choices[] = {
+        {Option1, Option3, CodeKind::Html, 1},
+        {Option2, Option3, CodeKind::Html, 2},
+        {Option1, Option4, CodeKind::Ubb, 1},
+        {Option2, Option4, CodeKind::Ubb, 2},
+    };
+    const auto chosen = std::find_if(std::begin(choices), std::end(choices), [](const Choice& choice) {
+        return choice.style->isChecked() && choice.kindButton->isChecked();
+    });
+    if (chosen == std::end(choices))
+        return;
+    const CodeKind kind = chosen->kind;
+    const int badgeStyle = chosen->badgeStyle;
+    const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
+    Text3->setText(FromView(BuildContactCode(View(M_Uid), badgeStyle, kind, View(hoverText))));
+}
+
+void Form1::Command2_Click()
+{
+    if (Text4->text().isEmpty()) {
+        WriteStatusMessage(QStringLiteral("请输入用户名"));
+        return;
+    }
+    W1->Navigate(FromView(StatusImageAddress(View(M_PresenceBaseUrl), View(M_QueryUid), 1)));
+}
+
+void Form1::W1_DocumentComplete(QObject*, const QVariant&)
+{
+    const PresenceState state = ClassifyStatusLocation(View(W1->LocationURL()));
+    Image1->setToolTip(FromView(PresenceTooltip(state)));
+    switch (state) {
+    case PresenceState::Online:
+        SetImage1Picture(Image3);
+        WriteStatusMessage(QStringLiteral("当前查询的账号在线.."));
+        break;
+    case PresenceState::Offline:
+        SetImage1Picture(Image2);
+        WriteStatusMessage(QStringLiteral("当前查询的账号离线或隐身.."));
+        break;
+    case PresenceState::Unknown:
+        break;
+    }
+}
+
+void Form1::Command3_Click()
+{
+    ShowMessageBox(QStringLiteral("本工具可帮助您快速简单生成阿里旺旺联系代码\n \n"
+                                  "您可将本代码用于任何支持的地方,例如:博客,网站,论坛等"));
+}
+
+void Form1::Command4_Click()
+{
+    const QString code = Text3->text();
+    if (code.isEmpty()) {
+        WriteStatusMessage(QStringLiteral("没有可预览的代码.."));
+        return;
+    }
+    if (IsUbbCode(View(code))) {
+        WriteStatusMessage(QStringLiteral("UBB代码不支持预览,您可预览HTML代码,效果一样.."));
+        return;
+    }
+    if (const auto error = WritePreviewPage(View(M_ProgramFolder), View(code))) {
+        ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
+                           .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
+        return;
+    }
+    Form2 preview(M_ProgramFolder);
+    preview.exec();
+}
+
+void Form1::Command5_Click()
+{
+    if (Text3->text().isEmpty()) {
+        WriteStatusMessage(QStringLiteral("没有可复制的内容.."));
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    Text3->selectAll();
+    clipboard->setText(Text3->selectedText());
+    WriteStatusMessage(QStringLiteral("代码已复制到剪贴板"));
+}
+
+void Form1::Command6_Click()
+{
+    OpenPublisherAddress(PublisherHomeUrl);
+}
+
+void Form1::Command7_Click()
+{
+    OpenPublisherAddress(PublisherForumUrl);
+}
+
+void Form1::Option4_Click()
+{
+    ShowMessageBox(QStringLiteral("UBB代码不支持显示悬浮文字以及代码预览"));
+}
+
+void Form1::AniGIF1_Click()
+{
+    Option1->setChecked(true);
+}
+
+void Form1::AniGIF2_Click()
+{
+    Option2->setChecked(true);
+}
+
+void Form1::WriteStatusMessage(const QString& text)
+{
+    S1->setMessageText(text);
+}
+
+void Form1::ShowMessageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, MessageBoxTitle, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Form1::OpenPublisherAddress(const char* address)
+{
+    const QString url = QString::fromUtf8(address);
+    if (!QDesktopServices::openUrl(QUrl(url)))
+        WriteStatusMessage(QStringLiteral("无法打开网址:%1").arg(url));
+}
+
+void Form1::SetImage1Picture(const QLabel* source)
+{
+    const QPixmap picture = source->pixmap();
+    Image1->setPixmap(picture);
+    Image1->resize(picture.size());
+}

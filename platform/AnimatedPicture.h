@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+class QMovie;
+
+// Plays a GIF in an endless loop with its own frame times, shows the hand pointer and
+// reports a click.
+class AnimatedPicture : public QLabel {
+    Q_OBJECT
+public:
+    explicit AnimatedPicture(const QString& gifFile, QWidget* parent = nullptr);
+
+    QMovie* movie() const { return M_Movie; }
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QMovie* M_Movie;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QCursor>
+
+// The pointing hand shown over the badge-style choices; fingertip at (5, 0).
+QCursor HandPointer();

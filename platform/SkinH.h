@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Reads skinPath as a Qt style sheet and applies it to the whole application.
+// A missing or unreadable file changes nothing; the result says whether a sheet was applied.
+bool SkinH_AttachEx(const QString& skinPath, const QString& password);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+class QTimer;
+
+// Three panels: a fixed note, the message panel that takes the remaining width, and the
+// time of day in the system's short format, kept current by the bar itself.
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+
+    // Panels are numbered 1 to 3.
+    QLabel* panel(int number) const;
+
+    // Sets panel 2's text and nothing else.
+    void setMessageText(const QString& text);
+    QString messageText() const;
+
+private:
+    void showTimeAndScheduleNext();
+
+    QLabel* M_Panels[3];
+    QTimer* M_Clock;
+};

@@ -1,0 +1,372 @@
+#include "AnimatedPicture.h"
+#include "CodeBox.h"
+#include "ContactCode.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "PreviewBrowser.h"
+#include "PreviewPage.h"
+#include "PublisherSettings.h"
+#include "StatusBar.h"
+#include "WebEngineSandbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <functional>
+
+namespace {
+
+const QString Base = QString::fromUtf16(PresenceBaseUrl.data(), qsizetype(PresenceBaseUrl.size()));
+
+QString RunScript(QWebEnginePage* page, const QString& script)
+{
+    QString result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value.toString();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+// Records the addresses handed to the desktop.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+class TestForm1Actions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void previewShowsThePageInTheBrowser();
+    void previewRefusals_data();
+    void previewRefusals();
+    void previewAndCopyAcceptBlankCode_data();
+    void previewAndCopyAcceptBlankCode();
+    void eachPreviewRewritesThePageInANewWindow();
+    void unwritablePageFileIsReportedAndTheProgramGoesOn();
+    void copyPutsTheWholeCodeOnTheClipboard();
+    void copyWithEmptyCodeBox();
+    void messageBoxes_data();
+    void messageBoxes();
+    void samplesSelectTheirStyle();
+    void publisherButtonsHandTheAddressToTheDesktop_data();
+    void publisherButtonsHandTheAddressToTheDesktop();
+    void desktopThatCannotOpenIsReported();
+
+private:
+    template <typename T>
+    T* control(const char* name) const
+    {
+        T* found = M_Form->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
+    QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())); }
+    void generate(const QString& name, const QString& hover, const char* kindOption = "Option3");
+    // Clicks Preview; while the preview window is open, runs inspect on it, then closes it
+    // as the user would. Returns whether a preview window was shown.
+    bool preview(const std::function<void(Form2*)>& inspect = {});
+    QString clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon = nullptr, int* buttons = nullptr);
+
+    QTemporaryDir M_Folder;
+    Form1* M_Form = nullptr;
+};
+
+void TestForm1Actions::init()
+{
+    M_Form = new Form1(M_Folder.path(), Base);
+    M_Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+}
+
+void TestForm1Actions::cleanup()
+{
+    delete M_Form;
+    M_Form = nullptr;
+    QFile::remove(pageFilePath());
+    QDir(pageFilePath()).removeRecursively();
+}
+
+void TestForm1Actions::generate(const QString& name, const QString& hover, const char* kindOption)
+{
+    control<QLineEdit>("Text1")->setText(name);
+    control<QLineEdit>("Text2")->setText(hover);
+    control<QRadioButton>(kindOption)->setChecked(true);
+    QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+}
+
+bool TestForm1Actions::preview(const std::function<void(Form2*)>& inspect)
+{
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* window = qobject_cast<Form2*>(QApplication::activeModalWidget());
+        shown = window;
+        if (!window)
+            return;
+        if (inspect)
+            inspect(window);
+        window->close();
+    });
+    QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+QString TestForm1Actions::clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon, int* buttons)
+{
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = box->windowTitle() + QLatin1Char('|') + box->text();
+        if (icon)
+            *icon = box->icon();
+        if (buttons)
+            *buttons = box->buttons().size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(target, Qt::LeftButton);
+    return seen;
+}
+
+void TestForm1Actions::previewShowsThePageInTheBrowser()
+{
+    generate(QStringLiteral("中文"), QStringLiteral("和我联系"));
+    const QString code = control<CodeBox>("Text3")->text();
+    QString source, hover;
+    const bool shown = preview([&](Form2* window) {
+        auto* browser = window->findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
+            20000);
+        source = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('src')"));
+        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')"));
+    });
+    QVERIFY(shown);
+    QCOMPARE(source, Base + QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1"));
+    QCOMPARE(hover, QStringLiteral("和我联系"));
+
+    QFile page(pageFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code.toStdU16String()), LocaleCharset())));
+}
+
+void TestForm1Actions::previewRefusals_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << QStringLiteral("没有可预览的代码..");
+    QTest::newRow("UBB snippet") << QStringLiteral("[url=x]\r\n[img]y[/img][/url]")
+                                 << QStringLiteral("UBB代码不支持预览,您可预览HTML代码,效果一样..");
+    QTest::newRow("HTML with [/img] in its hover text")
+        << QStringLiteral("<img alt=\"[/img]\">") << QStringLiteral("UBB代码不支持预览,您可预览HTML代码,效果一样..");
+}
+
+void TestForm1Actions::previewRefusals()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    control<CodeBox>("Text3")->setText(code);
+    QVERIFY(!preview());
+    QCOMPARE(statusMessage(), message);
+    QVERIFY(!QFile::exists(pageFilePath()));
+}
+
+void TestForm1Actions::previewAndCopyAcceptBlankCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("spaces") << QStringLiteral("   ");
+    QTest::newRow("line breaks") << QStringLiteral("\r\n\r\n");
+    QTest::newRow("capital closing tag") << QStringLiteral("[img]x[/IMG]");
+}
+
+void TestForm1Actions::previewAndCopyAcceptBlankCode()
+{
+    QFETCH(QString, code);
+    control<CodeBox>("Text3")->setText(code);
+    const QString before = statusMessage();
+    QVERIFY(preview());
+    QCOMPARE(statusMessage(), before);
+    QFile page(pageFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.size(), qint64(code.size() + 33));
+
+    QTest::mouseClick(control<QPushButton>("Command5"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), code);
+}
+
+void TestForm1Actions::eachPreviewRewritesThePageInANewWindow()
+{
+    QList<QPointer<Form2>> windows;
+    QStringList alts;
+    auto inspect = [&](Form2* window) {
+        windows << window;
+        auto* browser = window->findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
+            20000);
+        alts << RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt"));
+    };
+    generate(QStringLiteral("a"), QStringLiteral("first, a longer hover text"));
+    QVERIFY(preview(inspect));
+    QVERIFY(windows.value(0).isNull());
+    generate(QStringLiteral("a"), QStringLiteral("second"));
+    QVERIFY(preview(inspect));
+    QCOMPARE(alts, QStringList({QStringLiteral("first, a longer hover text"), QStringLiteral("second")}));
+    QFile page(pageFilePath());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().endsWith("title=\"second\" /></a></p></br>\r\n"));
+}
+
+void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
+{
+    // Permissions do not stop root, so a folder in the file's place makes it unwritable.
+    QVERIFY(QDir().mkpath(pageFilePath()));
+    generate(QStringLiteral("a"), QString());
+    const QString before = statusMessage();
+    bool previewShown = false;
+    QTimer::singleShot(0, this, [&] {
+        previewShown = qobject_cast<Form2*>(QApplication::activeModalWidget());
+    });
+    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    QVERIFY(!previewShown);
+    QVERIFY2(message.startsWith(QStringLiteral("Orvane系列软件|")), qPrintable(message));
+    QVERIFY2(message.contains(pageFilePath()), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(message));
+    QCOMPARE(statusMessage(), before);
+    QVERIFY(M_Form->isVisible());
+}
+
+void TestForm1Actions::copyPutsTheWholeCodeOnTheClipboard()
+{
+    generate(QStringLiteral("中文"), QString(), "Option4");
+    auto* text3 = control<CodeBox>("Text3");
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    QTest::mouseClick(control<QPushButton>("Command5"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text3->text());
+    QVERIFY(text3->text().contains(QStringLiteral("]\r\n[img]")));
+    QCOMPARE(text3->selectedText(), text3->text());
+    QVERIFY(text3->textCursor().hasSelection());
+    QCOMPARE(statusMessage(), QStringLiteral("代码已复制到剪贴板"));
+}
+
+void TestForm1Actions::copyWithEmptyCodeBox()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::mouseClick(control<QPushButton>("Command5"), Qt::LeftButton);
+    QCOMPARE(statusMessage(), QStringLiteral("没有可复制的内容.."));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+void TestForm1Actions::messageBoxes_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("help") << "Command3"
+                          << QStringLiteral("本工具可帮助您快速简单生成阿里旺旺联系代码\n \n"
+                                            "您可将本代码用于任何支持的地方,例如:博客,网站,论坛等");
+    QTest::newRow("UBB notice") << "Option4" << QStringLiteral("UBB代码不支持显示悬浮文字以及代码预览");
+}
+
+void TestForm1Actions::messageBoxes()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    const QString before = statusMessage();
+    QCOMPARE(clickExpectingMessageBox(this->control<QWidget>(control.toLatin1()), &icon, &buttons),
+             QStringLiteral("Orvane系列软件|") + text);
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, 1);
+    QCOMPARE(statusMessage(), before);
+}
+
+void TestForm1Actions::samplesSelectTheirStyle()
+{
+    generate(QStringLiteral("a"), QString());
+    const QString code = control<CodeBox>("Text3")->text();
+    auto* option1 = control<QRadioButton>("Option1");
+    auto* option2 = control<QRadioButton>("Option2");
+
+    QTest::mouseClick(control<AnimatedPicture>("AniGIF2"), Qt::LeftButton);
+    QVERIFY(option2->isChecked());
+    QVERIFY(!option1->isChecked());
+    QVERIFY(control<QRadioButton>("Option3")->isChecked());
+    QCOMPARE(control<CodeBox>("Text3")->text(), code);
+
+    QTest::mouseClick(control<AnimatedPicture>("AniGIF1"), Qt::LeftButton);
+    QVERIFY(option1->isChecked());
+    QTest::mouseClick(control<AnimatedPicture>("AniGIF1"), Qt::LeftButton);
+    QVERIFY(option1->isChecked());
+    QVERIFY(!option2->isChecked());
+}
+
+void TestForm1Actions::publisherButtonsHandTheAddressToTheDesktop_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("home page") << "Command6" << QString::fromUtf8(PublisherHomeUrl);
+    QTest::newRow("forum") << "Command7" << QString::fromUtf8(PublisherForumUrl);
+}
+
+void TestForm1Actions::publisherButtonsHandTheAddressToTheDesktop()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, address);
+    DesktopRecorder desktop;
+    const QString scheme = QUrl(address).scheme();
+    QDesktopServices::setUrlHandler(scheme, &desktop, "open");
+    const QString before = statusMessage();
+    QTest::mouseClick(control<QPushButton>(button.toLatin1()), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(desktop.opened, QList<QUrl>({QUrl(address)}));
+    QCOMPARE(statusMessage(), before);
+}
+
+void TestForm1Actions::desktopThatCannotOpenIsReported()
+{
+    DesktopRecorder desktop;
+    const QString scheme = QUrl(QString::fromUtf8(PublisherHomeUrl)).scheme();
+    // A handler without the named slot makes the hand-over fail, as a desktop without a browser does.
+    QDesktopServices::setUrlHandler(scheme, &desktop, "noSuchSlot");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*noSuchSlot.*")));
+    QTest::mouseClick(control<QPushButton>("Command6"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(statusMessage(), QStringLiteral("无法打开网址:") + QString::fromUtf8(PublisherHomeUrl));
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    TestForm1Actions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_form1_actions.moc"
