@@ -18,4 +18,8 @@ public:
     void setOncontextmenu(std::function<bool()> handler);
     // True when the browser may show its menu: no handler, or the handler allows it.
     bool fireOncontextmenu() const;
+
+private:
+    QWebEnginePage* M_Page;
+    std::function<bool()> M_Oncontextmenu;
 };

@@ -27,4 +27,16 @@ public:
 
 signals:
     void DocumentComplete(QObject* pDisp, const QVariant& URL);
+
+private:
+    void Request(const QUrl& url);
+    void Abandon();
+    void Reply_readyRead();
+    void Reply_finished();
+
+    QNetworkAccessManager* M_Network;
+    QPointer<QNetworkReply> M_Reply;
+    QUrl M_Location;
+    int M_Redirects = 0;
+    bool M_Silent = false;
 };

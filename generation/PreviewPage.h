@@ -16,7 +16,8 @@ std::u16string PreviewPagePath(std::u16string_view programFolder);
 // The character set of the user's locale (setlocale must have run), as iconv names it.
 std::string LocaleCharset();
 
-// The text in the given character set; a character the set lacks becomes "&#N;".
+// The text in the given character set; a character the set lacks becomes "&#N;"
+// (a lone surrogate, which stands for no character, becomes the reference of its unit value).
 // Returns nothing when iconv does not know the character set.
 std::optional<std::string> EncodeForCharset(std::u16string_view text, const std::string& charset);
 

@@ -3,7 +3,6 @@
 #include "AnimatedPicture.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
-#include "Form2.h"
 #include "HandPointer.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
@@ -14,6 +13,7 @@
 #include "Twips.h"
 #include "Utf8UrlEncoding.h"
 
+#include <QButtonGroup>
 #include <QClipboard>
 #include <algorithm>
 #include <QDesktopServices>
@@ -138,6 +138,13 @@ void Form1::CreateControls()
 
     S1 = Place<StatusBar>(this, "S1", Twips(0, 5835, 11205, 615));
 
+    // Exclusive groups of their own: the window's grouping would otherwise reach into Frame1.
+    auto* badgeStyles = new QButtonGroup(this);
+    badgeStyles->addButton(Option1);
+    badgeStyles->addButton(Option2);
+    auto* codeKinds = new QButtonGroup(this);
+    codeKinds->addButton(Option3);
+    codeKinds->addButton(Option4);
     Option1->setChecked(true);
     Option3->setChecked(true);
     for (QWidget* control : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
@@ -271,8 +278,8 @@ void Form1::Command4_Click()
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
         return;
     }
-    Form2 preview(M_ProgramFolder);
-    preview.exec();
+    if (!M_PreviewWindow.ShowPreviewWindow(M_ProgramFolder))
+        ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewWindow.errorString()));
 }
 
 void Form1::Command5_Click()

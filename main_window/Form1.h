@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresenceSettings.h"
+#include "PreviewWindowLoader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -55,6 +56,7 @@ private:
     const QString M_PresenceBaseUrl;
     QString M_Uid;
     QString M_QueryUid;
+    PreviewWindowLoader M_PreviewWindow;
 
     QGroupBox* Frame1;
     QLabel* Label2;

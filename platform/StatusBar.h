@@ -20,6 +20,7 @@ public:
     QString messageText() const;
 
 private:
+    void resizeEvent(QResizeEvent* event) override;
     void showTimeAndScheduleNext();
 
     QLabel* M_Panels[3];

@@ -14,4 +14,23 @@ class Form2 : public QDialog {
     Q_OBJECT
 public:
     explicit Form2(const QString& programFolder, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void WebBrowser1_DownloadComplete();
+    bool M_Dom_oncontextmenu();
+    void WebBrowser1_NewWindow2(PreviewBrowser*& ppDisp, bool& Cancel);
+    void Label1_MouseMove();
+    void Label1_MouseDown();
+    void Picture1_MouseMove();
+    void SetLabel1ForeColor(const char* color);
+
+    PreviewBrowser* WebBrowser1;
+    PreviewBrowser* WebBrowser2;
+    QFrame* Picture1;
+    QLabel* Label1;
+    QPointer<HtmlDocument> M_Dom;
 };

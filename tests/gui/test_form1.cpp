@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -50,6 +52,7 @@ private slots:
     void skinBesideTheProgramIsApplied();
     void missingSkinIsNoError();
     void queryBoxChangesOnlyItsOwnName();
+    void webEngineWaitsForTheFirstPreview();
 
 private:
     template <typename T>
@@ -188,6 +191,7 @@ void TestForm1::windowSettings()
 void TestForm1::startState()
 {
     M_Form->show();
+    M_Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(M_Form));
     QCOMPARE(QApplication::focusWidget(), control<QWidget>("Text1"));
 
@@ -349,6 +353,7 @@ void TestForm1::generateUsesTheNameAtOnceAndKeepsTheStatus()
 void TestForm1::codeBoxIsReadOnlyButSelectableAndCopyable()
 {
     M_Form->show();
+    M_Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(M_Form));
     control<QRadioButton>("Option4")->setChecked(true);
     control<QLineEdit>("Text1")->setText(QStringLiteral("abc"));
@@ -412,6 +417,15 @@ void TestForm1::queryBoxChangesOnlyItsOwnName()
     QTest::keyClicks(control<QLineEdit>("Text4"), QStringLiteral("b"));
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(control<CodeBox>("Text3")->text(), code);
+}
+
+void TestForm1::webEngineWaitsForTheFirstPreview()
+{
+    M_Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libQt6WebEngine"));
 }
 
 int main(int argc, char* argv[])

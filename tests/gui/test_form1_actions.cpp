@@ -2,8 +2,6 @@
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
-#include "Form2.h"
-#include "PreviewBrowser.h"
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
 #include "StatusBar.h"
@@ -19,8 +17,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 
@@ -49,6 +49,13 @@ public:
 public slots:
     void open(const QUrl& url) { opened << url; }
 };
+
+// The preview window comes from its own module, so it is known by name, not by class.
+QWidget* PreviewWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == QLatin1String("Form2") ? modal : nullptr;
+}
 
 } // namespace
 
@@ -89,7 +96,7 @@ private:
     void generate(const QString& name, const QString& hover, const char* kindOption = "Option3");
     // Clicks Preview; while the preview window is open, runs inspect on it, then closes it
     // as the user would. Returns whether a preview window was shown.
-    bool preview(const std::function<void(Form2*)>& inspect = {});
+    bool preview(const std::function<void(QWidget*)>& inspect = {});
     QString clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon = nullptr, int* buttons = nullptr);
 
     QTemporaryDir M_Folder;
@@ -119,11 +126,11 @@ void TestForm1Actions::generate(const QString& name, const QString& hover, const
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
 }
 
-bool TestForm1Actions::preview(const std::function<void(Form2*)>& inspect)
+bool TestForm1Actions::preview(const std::function<void(QWidget*)>& inspect)
 {
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
-        auto* window = qobject_cast<Form2*>(QApplication::activeModalWidget());
+        QWidget* window = PreviewWindow();
         shown = window;
         if (!window)
             return;
@@ -159,8 +166,8 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
     generate(QStringLiteral("中文"), QStringLiteral("和我联系"));
     const QString code = control<CodeBox>("Text3")->text();
     QString source, hover;
-    const bool shown = preview([&](Form2* window) {
-        auto* browser = window->findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
+    const bool shown = preview([&](QWidget* window) {
+        auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
             RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
             20000);
@@ -222,11 +229,11 @@ void TestForm1Actions::previewAndCopyAcceptBlankCode()
 
 void TestForm1Actions::eachPreviewRewritesThePageInANewWindow()
 {
-    QList<QPointer<Form2>> windows;
+    QList<QPointer<QWidget>> windows;
     QStringList alts;
-    auto inspect = [&](Form2* window) {
+    auto inspect = [&](QWidget* window) {
         windows << window;
-        auto* browser = window->findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
+        auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
             RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
             20000);
@@ -251,7 +258,7 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     const QString before = statusMessage();
     bool previewShown = false;
     QTimer::singleShot(0, this, [&] {
-        previewShown = qobject_cast<Form2*>(QApplication::activeModalWidget());
+        previewShown = PreviewWindow();
     });
     const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);

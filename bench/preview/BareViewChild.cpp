@@ -1,0 +1,52 @@
+// The yardstick: a bare web view of the preview browser's size loading the same page file.
+//   first | later   milliseconds from the load call to the page loaded (later: after a warm-up load)
+#include "ContactCode.h"
+#include "PreviewPage.h"
+#include "WebEngineSandbox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+qint64 TimedLoad(const QString& file)
+{
+    QWebEngineView view;
+    view.resize(305, 121);
+    view.show();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    view.load(QUrl::fromLocalFile(file));
+    loop.exec();
+    return clock.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "first" && mode != "later") {
+        std::fprintf(stderr, "usage: %s first|later\n", argv[0]);
+        return 2;
+    }
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    const std::u16string code = BuildContactCode(u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
+    if (WritePreviewPage(folder.path().toStdU16String(), code))
+        return 1;
+    const QString page = QString::fromStdU16String(PreviewPagePath(folder.path().toStdU16String()));
+    if (mode == "later")
+        TimedLoad(page);
+    std::printf("%lld\n", static_cast<long long>(TimedLoad(page)));
+    return 0;
+}

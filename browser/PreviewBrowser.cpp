@@ -1,0 +1,111 @@
+#include "PreviewBrowser.h"
+
+#include "HtmlDocument.h"
+#include "PreviewPage.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+// A page hands its new windows only to pages of its own profile, so all preview browsers
+// alive at one time share one. It is off the record: a preview leaves no cache, cookies or
+// storage behind. The last browser to go lets it go, later, once its pages are gone.
+QSharedPointer<QWebEngineProfile> SharedProfile()
+{
+    static QWeakPointer<QWebEngineProfile> shared;
+    QSharedPointer<QWebEngineProfile> profile = shared.toStrongRef();
+    if (!profile) {
+        profile = QSharedPointer<QWebEngineProfile>(new QWebEngineProfile, &QObject::deleteLater);
+        shared = profile;
+    }
+    return profile;
+}
+
+// QUrl::fromLocalFile reads a leading "//" as a network share; here it is a root folder
+// joined with its own separator, so the path goes into the address whole.
+QUrl LocalFileUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setHost(QStringLiteral(""));
+    url.setPath(QDir::current().absoluteFilePath(path), QUrl::DecodedMode);
+    return url;
+}
+
+QUrl AddressOf(const QString& pathOrAddress)
+{
+    const QUrl address(pathOrAddress);
+    // A single letter before the colon is a drive, not a scheme.
+    if (address.scheme().size() > 1)
+        return address;
+    return LocalFileUrl(pathOrAddress);
+}
+
+} // namespace
+
+PreviewBrowser::PreviewBrowser(QWidget* parent)
+    : QWebEngineView(parent)
+    , M_Profile(SharedProfile())
+{
+    auto* page = new QWebEnginePage(M_Profile.get(), this);
+    // The preview page declares no character set; it is written in the locale's.
+    page->settings()->setDefaultTextEncoding(QString::fromStdString(LocaleCharset()));
+    // The preview is a local file whose badge and link are on the web; by default the engine
+    // keeps a local page from both, and a window it opens from loading a web address.
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    setPage(page);
+    connect(page, &QWebEnginePage::loadFinished, this, &PreviewBrowser::Page_loadFinished);
+}
+
+void PreviewBrowser::Navigate(const QString& pathOrAddress)
+{
+    load(AddressOf(pathOrAddress));
+}
+
+void PreviewBrowser::Refresh()
+{
+    reload();
+}
+
+HtmlDocument* PreviewBrowser::Document() const
+{
+    return M_Document;
+}
+
+PreviewBrowser* PreviewBrowser::Application()
+{
+    return this;
+}
+
+QWebEngineView* PreviewBrowser::createWindow(QWebEnginePage::WebWindowType)
+{
+    PreviewBrowser* ppDisp = nullptr;
+    bool Cancel = false;
+    emit NewWindow2(ppDisp, Cancel);
+    return Cancel ? nullptr : ppDisp;
+}
+
+// A right click and the menu key both end here: the engine turns its menu request into
+// this event.
+void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (M_Document && !M_Document->fireOncontextmenu()) {
+        event->accept();
+        return;
+    }
+    QWebEngineView::contextMenuEvent(event);
+}
+
+void PreviewBrowser::Page_loadFinished()
+{
+    // Later, not now: whoever still holds the old document finishes with it first.
+    if (M_Document)
+        M_Document->deleteLater();
+    M_Document = new HtmlDocument(page(), this);
+    emit DownloadComplete();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommandLineError.h"
+#include "ContactCode.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+enum class CommandMode { Generate, Encode, Help };
+
+// What one run of corvella-code is asked to do. The name and the hover text are held as
+// the desktop program would hold the same text.
+struct CommandLine {
+    CommandMode mode = CommandMode::Generate;
+    int badgeStyle = 1;
+    CodeKind kind = CodeKind::Html;
+    std::u16string hoverText;
+    std::u16string name;
+};
+
+// Reads the arguments after the program name, left to right; "--help" wins as soon as it is reached.
+std::variant<CommandLine, CommandLineError> ParseCommandLine(std::span<const std::string_view> arguments);
+
+std::string_view CommandLineUsage();

@@ -1,0 +1,23 @@
+#include "AnimatedPicture.h"
+
+#include "HandPointer.h"
+
+#include <QMouseEvent>
+#include <QMovie>
+
+AnimatedPicture::AnimatedPicture(const QString& gifFile, QWidget* parent)
+    : QLabel(parent)
+    , M_Movie(new QMovie(gifFile, QByteArray(), this))
+{
+    setMovie(M_Movie);
+    setCursor(HandPointer());
+    M_Movie->start();
+}
+
+void AnimatedPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Like a click on any control of the platform: the left button, let go over the control.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+    QLabel::mouseReleaseEvent(event);
+}

@@ -1,0 +1,8 @@
+#include "HandPointer.h"
+
+#include <QPixmap>
+
+QCursor HandPointer()
+{
+    return QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 5, 0);
+}

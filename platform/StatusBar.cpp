@@ -1,0 +1,87 @@
+#include "StatusBar.h"
+
+#include "Twips.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+const int FixedPanelWidth = TwipsToPixels(1440);
+const int MinimumPanelWidth = TwipsToPixels(1440);
+// The gap between neighbouring panels and above them, as on the classic bar, which leaves
+// panel 2 its 8265 twips in the 11205-twip window.
+const int PanelGap = 2;
+// Aim a little past the turn so the clock is read once the shown time has changed.
+const int PastTheTurnMs = 20;
+
+QLabel* MakePanel(QWidget* bar, const QString& text, const QString& toolTip)
+{
+    auto* panel = new QLabel(text, bar);
+    panel->setToolTip(toolTip);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setIndent(3);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return panel;
+}
+
+} // namespace
+
+StatusBar::StatusBar(QWidget* parent)
+    : QStatusBar(parent)
+    , M_Clock(new QTimer(this))
+{
+    setSizeGripEnabled(false);
+    const QString note = QStringLiteral("提示：");
+    const QString welcome = QStringLiteral("欢迎使用Velnora旗下Orvane系列软件..");
+    M_Panels[0] = MakePanel(this, note, note);
+    M_Panels[1] = MakePanel(this, welcome, welcome);
+    M_Panels[2] = MakePanel(this, QString(), QString());
+
+    M_Clock->setObjectName(QStringLiteral("Clock"));
+    M_Clock->setSingleShot(true);
+    // A coarse timer may fire seconds late over a minute's wait.
+    M_Clock->setTimerType(Qt::PreciseTimer);
+    connect(M_Clock, &QTimer::timeout, this, &StatusBar::showTimeAndScheduleNext);
+    showTimeAndScheduleNext();
+}
+
+QLabel* StatusBar::panel(int number) const
+{
+    Q_ASSERT(number >= 1 && number <= 3);
+    return M_Panels[number - 1];
+}
+
+void StatusBar::setMessageText(const QString& text)
+{
+    M_Panels[1]->setText(text);
+}
+
+QString StatusBar::messageText() const
+{
+    return M_Panels[1]->text();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    // The panels are placed by hand: QStatusBar's own layout adds margins and spacing of its own.
+    const int height = event->size().height() - PanelGap;
+    const int middleWidth = qMax(MinimumPanelWidth, event->size().width() - 2 * FixedPanelWidth - 2 * PanelGap);
+    M_Panels[0]->setGeometry(0, PanelGap, FixedPanelWidth, height);
+    M_Panels[1]->setGeometry(FixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
+    M_Panels[2]->setGeometry(FixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, FixedPanelWidth, height);
+}
+
+void StatusBar::showTimeAndScheduleNext()
+{
+    const QTime now = QTime::currentTime();
+    const QLocale locale = QLocale::system();
+    M_Panels[2]->setText(locale.toString(now, QLocale::ShortFormat));
+    // Some short formats, the C locale's among them, show the seconds too.
+    const int periodMs = locale.timeFormat(QLocale::ShortFormat).contains(u's') ? 1000 : 60 * 1000;
+    M_Clock->start(periodMs - now.msecsSinceStartOfDay() % periodMs + PastTheTurnMs);
+}

@@ -1,0 +1,136 @@
+#include "Form2.h"
+
+#include "HtmlDocument.h"
+#include "PreviewBrowser.h"
+#include "PreviewPage.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+// A null icon would fall back to the application's; only a blank one shows none.
+QIcon NoIcon()
+{
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+} // namespace
+
+Form2::Form2(const QString& programFolder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("代码预览"));
+    // QDialog centres a window without owner on the screen when it is first shown.
+    setFixedSize(271, 111);
+
+    // Created bottom first, so that each covers the ones before it.
+    WebBrowser1 = new PreviewBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(-8, -8, 305, 121);
+
+    // Beyond the right edge: present and working, never seen.
+    WebBrowser2 = new PreviewBrowser(this);
+    WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
+    WebBrowser2->setGeometry(448, 48, 113, 65);
+
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 88, 273, 25);
+    // Opaque, so the bar hides the browser's lower strip.
+    Picture1->setAutoFillBackground(true);
+    Picture1->setMouseTracking(true);
+    Picture1->installEventFilter(this);
+
+    Label1 = new QLabel(QStringLiteral("刷新页面"), Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(108, 4);
+    Label1->adjustSize();
+    Label1->setMouseTracking(true);
+    Label1->installEventFilter(this);
+
+    setTabOrder(Picture1, Label1);
+    setTabOrder(Label1, WebBrowser2);
+    setTabOrder(WebBrowser2, WebBrowser1);
+
+    connect(WebBrowser1, &PreviewBrowser::DownloadComplete, this, &Form2::WebBrowser1_DownloadComplete);
+    connect(WebBrowser1, &PreviewBrowser::NewWindow2, this, &Form2::WebBrowser1_NewWindow2);
+
+    setWindowIcon(NoIcon());
+    WebBrowser1->Navigate(QString::fromStdU16String(PreviewPagePath(programFolder.toStdU16String())));
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    // A move or press on the label is the label's alone; the bar must not see it too.
+    if (watched == Label1 && event->type() == QEvent::MouseMove) {
+        Label1_MouseMove();
+        return true;
+    }
+    if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+        Label1_MouseDown();
+        return true;
+    }
+    if (watched == Picture1 && event->type() == QEvent::MouseMove) {
+        Picture1_MouseMove();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Only the user closes the preview, with the close box: Escape does nothing here.
+void Form2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form2::WebBrowser1_DownloadComplete()
+{
+    if (M_Dom)
+        M_Dom->setOncontextmenu({});
+    M_Dom = WebBrowser1->Document();
+    M_Dom->setOncontextmenu([this] { return M_Dom_oncontextmenu(); });
+}
+
+bool Form2::M_Dom_oncontextmenu()
+{
+    return false;
+}
+
+void Form2::WebBrowser1_NewWindow2(PreviewBrowser*& ppDisp, bool&)
+{
+    ppDisp = WebBrowser2->Application();
+}
+
+void Form2::Label1_MouseMove()
+{
+    SetLabel1ForeColor("#FF0000");
+}
+
+void Form2::Label1_MouseDown()
+{
+    SetLabel1ForeColor("#00FF00");
+    WebBrowser1->Refresh();
+}
+
+void Form2::Picture1_MouseMove()
+{
+    SetLabel1ForeColor("#000000");
+}
+
+// Through the label's own style sheet: a skin's application style sheet outranks the
+// palette, but never a widget's own sheet.
+void Form2::SetLabel1ForeColor(const char* color)
+{
+    Label1->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(color)));
+}

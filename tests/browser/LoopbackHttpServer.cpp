@@ -1,0 +1,75 @@
+#include "LoopbackHttpServer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+// A badge-sized picture, so that a test can click it like the real one.
+QByteArray BadgePicture()
+{
+    QImage picture(77, 19, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : QObject(parent)
+{
+    connect(&M_Server, &QTcpServer::newConnection, this, &LoopbackHttpServer::Server_newConnection);
+    M_Server.listen(QHostAddress::LocalHost);
+}
+
+bool LoopbackHttpServer::isListening() const
+{
+    return M_Server.isListening();
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(M_Server.serverPort()).arg(path));
+}
+
+QStringList LoopbackHttpServer::requestedPaths() const
+{
+    return M_RequestedPaths;
+}
+
+QString LoopbackHttpServer::titleFor(const QString& path)
+{
+    return QStringLiteral("served ") + path;
+}
+
+void LoopbackHttpServer::Server_newConnection()
+{
+    while (QTcpSocket* socket = M_Server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
+            request->append(socket->readAll());
+            if (!request->contains("\r\n\r\n"))
+                return;
+            // "GET /path HTTP/1.1"
+            const QString path = QString::fromLatin1(request->left(request->indexOf("\r\n")).split(' ').value(1));
+            request->clear();
+            M_RequestedPaths << path;
+            const bool picture = path.startsWith(QLatin1String("/online.ww"));
+            const QByteArray body = picture ? BadgePicture()
+                                            : "<!DOCTYPE html><title>" + titleFor(path).toHtmlEscaped().toUtf8()
+                                                  + "</title><p>served</p>";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(picture ? "image/png" : "text/html; charset=utf-8")
+                          + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                          + body);
+            socket->disconnectFromHost();
+        });
+    }
+}

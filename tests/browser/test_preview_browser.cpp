@@ -1,0 +1,354 @@
+#include "HtmlDocument.h"
+#include "LoopbackHttpServer.h"
+#include "PreviewBrowser.h"
+#include "WebEngineSandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, Timeout))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+QString WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QMenu* VisibleMenu()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+int VisibleTopLevelWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->isWindow() ? 1 : 0;
+    return count;
+}
+
+// A shown browser that has loaded the given page.
+std::unique_ptr<PreviewBrowser> ShownBrowser(const QString& pathOrAddress)
+{
+    auto browser = std::make_unique<PreviewBrowser>();
+    browser->resize(300, 200);
+    browser->show();
+    if (!QTest::qWaitForWindowExposed(browser.get()))
+        qWarning("browser not exposed");
+    QSignalSpy loaded(browser.get(), &PreviewBrowser::DownloadComplete);
+    browser->Navigate(pathOrAddress);
+    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, Timeout))
+        qWarning("page not loaded: %s", qPrintable(pathOrAddress));
+    return browser;
+}
+
+} // namespace
+
+class TestPreviewBrowser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void navigateLoadsPathsAndAddresses_data();
+    void navigateLoadsPathsAndAddresses();
+    void pathFromRootFolderStaysAPath();
+    void localPageLoadsItsPictureFromTheWeb();
+    void downloadCompleteAlsoWhenTheLoadFails();
+    void refreshReloadsTheFileAndRenewsTheDocument();
+    void newWindowLoadsInTheBrowserHandedOut_data();
+    void newWindowLoadsInTheBrowserHandedOut();
+    void newWindowRefusedOpensNothing_data();
+    void newWindowRefusedOpensNothing();
+    void contextMenuAsTheDocumentDecides_data();
+    void contextMenuAsTheDocumentDecides();
+    void pageWithoutCharsetIsReadInTheLocaleCharset();
+
+private:
+    QTemporaryDir M_Folder;
+    LoopbackHttpServer M_Server;
+};
+
+void TestPreviewBrowser::initTestCase()
+{
+    QVERIFY(M_Folder.isValid());
+    QVERIFY(M_Server.isListening());
+}
+
+void TestPreviewBrowser::cleanup()
+{
+    while (QMenu* menu = VisibleMenu())
+        menu->close();
+}
+
+void TestPreviewBrowser::navigateLoadsPathsAndAddresses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("local file path") << "path";
+    QTest::newRow("path with a doubled separator") << "doubled";
+    QTest::newRow("file address") << "file address";
+    QTest::newRow("web address") << "web address";
+}
+
+void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
+{
+    QFETCH(QString, kind);
+    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("a b.htm")), "<title>local page</title>");
+    QString target;
+    QUrl expectedUrl;
+    QString expectedTitle = QStringLiteral("local page");
+    if (kind == QLatin1String("path")) {
+        target = file;
+        expectedUrl = QUrl::fromLocalFile(file);
+    } else if (kind == QLatin1String("doubled")) {
+        target = M_Folder.path() + QStringLiteral("//a b.htm");
+        expectedUrl = QUrl::fromLocalFile(target);
+    } else if (kind == QLatin1String("file address")) {
+        target = QUrl::fromLocalFile(file).toString();
+        expectedUrl = QUrl::fromLocalFile(file);
+    } else {
+        expectedUrl = M_Server.url(QStringLiteral("/msg.ww?v=2&uid=x"));
+        target = expectedUrl.toString();
+        expectedTitle = LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=x"));
+    }
+
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(target);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QCOMPARE(browser.url(), expectedUrl);
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString(), expectedTitle);
+    QVERIFY(browser.Document());
+    QCOMPARE(browser.Document()->page(), browser.page());
+}
+
+// A root folder gives "/" + "/test.htm"; read as a network share, "test.htm" would be a host.
+void TestPreviewBrowser::pathFromRootFolderStaysAPath()
+{
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(QStringLiteral("//corvella-no-such-page.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QCOMPARE(browser.url().scheme(), QStringLiteral("file"));
+    QCOMPARE(browser.url().host(), QString());
+    QCOMPARE(QDir::cleanPath(browser.url().path()), QStringLiteral("/corvella-no-such-page.htm"));
+}
+
+// The preview page is a local file and its badge a picture on the service's host.
+void TestPreviewBrowser::localPageLoadsItsPictureFromTheWeb()
+{
+    const QString picture = QStringLiteral("/online.ww?v=2&uid=picture&s=1");
+    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("picture.htm")),
+                                   "<img src=\"" + M_Server.url(picture).toEncoded() + "\">");
+    PreviewBrowser browser;
+    browser.Navigate(page);
+    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(picture), Timeout);
+}
+
+void TestPreviewBrowser::downloadCompleteAlsoWhenTheLoadFails()
+{
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(M_Folder.filePath(QStringLiteral("missing.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QVERIFY(browser.Document());
+}
+
+void TestPreviewBrowser::refreshReloadsTheFileAndRenewsTheDocument()
+{
+    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("reload.htm")), "<title>first</title>");
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    QVERIFY(!browser.Document());
+    browser.Navigate(file);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    const QPointer<HtmlDocument> first = browser.Document();
+    QVERIFY(first);
+
+    WriteFile(file, "<title>second</title>");
+    browser.Refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, Timeout);
+    QVERIFY(browser.Document());
+    QVERIFY(browser.Document() != first);
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString(), QStringLiteral("second"));
+    // The old document is let go once the event loop has run.
+    QTRY_VERIFY_WITH_TIMEOUT(!first, Timeout);
+}
+
+void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("target=_blank link") << "document.querySelector('a').click()";
+    QTest::newRow("window.open") << "window.open('ADDRESS')";
+}
+
+void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
+{
+    QFETCH(QString, script);
+    const QUrl chat = M_Server.url(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1"));
+    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("links.htm")),
+                                   "<a target=\"_blank\" href=\"" + chat.toEncoded() + "\">badge</a>");
+    const int windowsBefore = VisibleTopLevelWindows();
+    auto browser = ShownBrowser(page);
+    PreviewBrowser other;
+    int raised = 0;
+    connect(browser.get(), &PreviewBrowser::NewWindow2, this, [&](PreviewBrowser*& ppDisp, bool& Cancel) {
+        QVERIFY(!ppDisp);
+        QVERIFY(!Cancel);
+        ++raised;
+        ppDisp = other.Application();
+    });
+
+    RunScript(browser->page(), script.replace(QLatin1String("ADDRESS"), QString::fromLatin1(chat.toEncoded())));
+    QTRY_COMPARE_WITH_TIMEOUT(other.url(), chat, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript(other.page(), QStringLiteral("document.title")).toString(),
+                              LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), Timeout);
+    QCOMPARE(raised, 1);
+    QVERIFY(M_Server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
+    QCOMPARE(browser->url(), QUrl::fromLocalFile(page));
+    QCOMPARE(VisibleTopLevelWindows(), windowsBefore + 1);
+}
+
+void TestPreviewBrowser::newWindowRefusedOpensNothing_data()
+{
+    QTest::addColumn<bool>("handOut");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("no browser handed out") << false << false;
+    QTest::newRow("cancelled") << true << true;
+}
+
+void TestPreviewBrowser::newWindowRefusedOpensNothing()
+{
+    QFETCH(bool, handOut);
+    QFETCH(bool, cancel);
+    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("opener.htm")), "<title>opener</title>");
+    auto browser = ShownBrowser(page);
+    PreviewBrowser other;
+    int raised = 0;
+    connect(browser.get(), &PreviewBrowser::NewWindow2, this, [&](PreviewBrowser*& ppDisp, bool& Cancel) {
+        ++raised;
+        if (handOut)
+            ppDisp = other.Application();
+        Cancel = cancel;
+    });
+    const int windowsBefore = VisibleTopLevelWindows();
+
+    RunScript(browser->page(), QStringLiteral("window.open('%1')").arg(M_Server.url(QStringLiteral("/refused")).toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, Timeout);
+    // Time for a window that did open to start loading.
+    QTest::qWait(1000);
+    QCOMPARE(other.url(), QUrl());
+    QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
+    QVERIFY(!M_Server.requestedPaths().contains(QStringLiteral("/refused")));
+}
+
+void TestPreviewBrowser::contextMenuAsTheDocumentDecides_data()
+{
+    QTest::addColumn<int>("handler"); // 0 none, 1 allows, 2 refuses
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<bool>("menuShown");
+    QTest::newRow("right click, no handler") << 0 << false << true;
+    QTest::newRow("right click, handler allows") << 1 << false << true;
+    QTest::newRow("right click, handler refuses") << 2 << false << false;
+    QTest::newRow("menu key, no handler") << 0 << true << true;
+    QTest::newRow("menu key, handler refuses") << 2 << true << false;
+}
+
+void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
+{
+    QFETCH(int, handler);
+    QFETCH(bool, menuKey);
+    QFETCH(bool, menuShown);
+    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("menu.htm")),
+                                   "<body style=\"margin:0\"><p style=\"height:150px\">text</p></body>");
+    auto browser = ShownBrowser(page);
+    int asked = 0;
+    if (handler != 0)
+        browser->Document()->setOncontextmenu([&] {
+            ++asked;
+            return handler == 1;
+        });
+    browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(browser.get()));
+    // The engine takes its input through the focus proxy, not through the view.
+    QWidget* input = browser->focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), Timeout);
+
+    if (menuKey)
+        QTest::keyClick(input, Qt::Key_Menu);
+    else
+        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(20, 20));
+
+    if (menuShown) {
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleMenu(), Timeout);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, Timeout);
+        QTest::qWait(300);
+        QVERIFY(!VisibleMenu());
+    }
+    QCOMPARE(asked, handler == 0 ? 0 : 1);
+}
+
+// The engine also guesses a page's character set, and guesses UTF-8 and GBK text right, so
+// only a locale with a legacy character set would show the setting at work; this build
+// machine has none. What the page's settings say is therefore checked as well.
+void TestPreviewBrowser::pageWithoutCharsetIsReadInTheLocaleCharset()
+{
+    const QByteArray locale = setlocale(LC_CTYPE, nullptr);
+    QVERIFY(setlocale(LC_CTYPE, "C.UTF-8"));
+    PreviewBrowser browser;
+    setlocale(LC_CTYPE, locale.constData());
+    QCOMPARE(browser.page()->settings()->defaultTextEncoding(), QStringLiteral("UTF-8"));
+
+    const QString text = QStringLiteral("阿里旺旺 在线");
+    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("chinese.htm")),
+                                   "<br><p align=\"center\">" + text.toUtf8() + "</p></br>\r\n");
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(file);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent")).toString(), text);
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    TestPreviewBrowser test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_preview_browser.moc"

@@ -1,0 +1,375 @@
+#include "StatusBrowser.h"
+
+// Angle brackets: this folder holds a server of the same name for the preview tests.
+#include <LoopbackHttpServer.h>
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Generous: these are not timing tests.
+constexpr int CompletionTimeout = 20000;
+// How long a second, wrong DocumentComplete is given to show up.
+constexpr int SettleTime = 150;
+
+const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+
+// Navigates and returns the URL carried by the one DocumentComplete that follows; a
+// completion missing, doubled or raised inside Navigate shows in the result instead.
+QString NavigateAndComplete(StatusBrowser& browser, const QString& address)
+{
+    QSignalSpy spy(&browser, &StatusBrowser::DocumentComplete);
+    browser.Navigate(address);
+    if (!spy.isEmpty())
+        return QStringLiteral("completed inside Navigate");
+    if (!spy.wait(CompletionTimeout))
+        return QStringLiteral("no DocumentComplete");
+    QTest::qWait(SettleTime);
+    if (spy.size() != 1)
+        return QStringLiteral("%1 DocumentComplete events").arg(spy.size());
+    if (spy.front().at(0).value<QObject*>() != &browser)
+        return QStringLiteral("pDisp is not the browser");
+    return spy.front().at(1).toString();
+}
+
+bool WaitForTarget(LoopbackHttpServer& server, const QByteArray& target)
+{
+    if (server.targets().contains(target))
+        return true;
+    QSignalSpy received(&server, &LoopbackHttpServer::requestReceived);
+    while (received.wait(CompletionTimeout)) {
+        while (!received.isEmpty()) {
+            if (received.takeFirst().at(0).value<RecordedRequest>().target == target)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStatusBrowser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void locationIsEmptyBeforeNavigation();
+    void redirects_data();
+    void redirects();
+    void redirectToAnotherServer();
+    void redirectLimit_data();
+    void redirectLimit();
+    void redirectLoop();
+    void failedLoads_data();
+    void failedLoads();
+    void unreachableAddresses_data();
+    void unreachableAddresses();
+    void refusedConnection();
+    void locationWhileUnderWay();
+    void newNavigationAbandonsTheOneUnderWay_data();
+    void newNavigationAbandonsTheOneUnderWay();
+    void wireForm_data();
+    void wireForm();
+    void browserHeadersOnEveryHop();
+    void repliesAreReleased();
+
+private:
+    std::unique_ptr<LoopbackHttpServer> M_Server;
+    std::unique_ptr<StatusBrowser> M_Browser;
+};
+
+void TestStatusBrowser::init()
+{
+    M_Server = std::make_unique<LoopbackHttpServer>();
+    LoopbackHttpServer& server = *M_Server;
+    const QByteArray self = server.url().toUtf8();
+    server.setRoute("/a", ScriptedResponse::redirect(301, "/b"));
+    server.setRoute("/b", ScriptedResponse::redirect(302, "/c.gif"));
+    server.setRoute("/c.gif", ScriptedResponse::ok("image/gif", Gif));
+    server.setRoute("/see-other", ScriptedResponse::redirect(303, "/temporary"));
+    server.setRoute("/temporary", ScriptedResponse::redirect(307, "/permanent"));
+    server.setRoute("/permanent", ScriptedResponse::redirect(308, "/c.gif"));
+    server.setRoute("/dir/start", ScriptedResponse::redirect(302, "img/77-19.gif"));
+    server.setRoute("/dir/img/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    server.setRoute("/dir/sub/start", ScriptedResponse::redirect(302, "../77-18.gif"));
+    server.setRoute("/dir/77-18.gif", ScriptedResponse::ok("image/gif", Gif));
+    server.setRoute("/absolute", ScriptedResponse::redirect(302, self + "/c.gif"));
+    server.setRoute("/network-path", ScriptedResponse::redirect(302, "//" + self.mid(7) + "/c.gif"));
+    server.setRoute("/raw-location", ScriptedResponse::redirect(302, "/c.gif?name=\xE5\xBC\xA0 \xE4\xB8\x89"));
+    server.setRoute("/new-fragment", ScriptedResponse::redirect(302, "/c.gif#new"));
+    server.setRoute("/gone", ScriptedResponse::redirect(302, "/missing"));
+    server.setRoute("/no-location", ScriptedResponse::status(302));
+    server.setRoute("/multiple-choices", ScriptedResponse::redirect(300, "/c.gif"));
+    server.setRoute("/to-file", ScriptedResponse::redirect(302, "file:///etc/hostname"));
+    server.setRoute("/to-https", ScriptedResponse::redirect(302, "https://" + self.mid(7) + "/c.gif"));
+    server.setRoute("/hang", ScriptedResponse::hang());
+    server.setRoute("/to-hang", ScriptedResponse::redirect(302, "/hang"));
+    M_Browser = std::make_unique<StatusBrowser>();
+}
+
+void TestStatusBrowser::cleanup()
+{
+    M_Browser.reset();
+    M_Server.reset();
+}
+
+void TestStatusBrowser::locationIsEmptyBeforeNavigation()
+{
+    QCOMPARE(M_Browser->LocationURL(), QString());
+}
+
+void TestStatusBrowser::redirects_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QByteArrayList>("targets");
+
+    QTest::newRow("301 302 200 image") << "/a" << "/c.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
+    QTest::newRow("303 307 308") << "/see-other" << "/c.gif"
+                                 << QByteArrayList{"/see-other", "/temporary", "/permanent", "/c.gif"};
+    QTest::newRow("relative Location") << "/dir/start" << "/dir/img/77-19.gif"
+                                       << QByteArrayList{"/dir/start", "/dir/img/77-19.gif"};
+    QTest::newRow("Location with ..") << "/dir/sub/start" << "/dir/77-18.gif"
+                                      << QByteArrayList{"/dir/sub/start", "/dir/77-18.gif"};
+    QTest::newRow("absolute Location") << "/absolute" << "/c.gif" << QByteArrayList{"/absolute", "/c.gif"};
+    QTest::newRow("network-path Location") << "/network-path" << "/c.gif"
+                                           << QByteArrayList{"/network-path", "/c.gif"};
+    QTest::newRow("raw bytes in Location") << "/raw-location" << "/c.gif?name=%E5%BC%A0%20%E4%B8%89"
+                                           << QByteArrayList{"/raw-location", "/c.gif?name=%E5%BC%A0%20%E4%B8%89"};
+    QTest::newRow("fragment kept") << "/a#77-19.gif" << "/c.gif#77-19.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
+    QTest::newRow("fragment replaced") << "/new-fragment#old" << "/c.gif#new"
+                                       << QByteArrayList{"/new-fragment", "/c.gif"};
+    QTest::newRow("redirect to 404") << "/gone" << "/missing" << QByteArrayList{"/gone", "/missing"};
+    QTest::newRow("302 without Location") << "/no-location" << "/no-location" << QByteArrayList{"/no-location"};
+    QTest::newRow("300 is not followed") << "/multiple-choices" << "/multiple-choices"
+                                         << QByteArrayList{"/multiple-choices"};
+    QTest::newRow("no redirect into a file") << "/to-file" << "/to-file" << QByteArrayList{"/to-file"};
+}
+
+void TestStatusBrowser::redirects()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, location);
+    QFETCH(QByteArrayList, targets);
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
+    QCOMPARE(M_Browser->LocationURL(), M_Server->url(location));
+    QCOMPARE(M_Server->targets(), targets);
+}
+
+void TestStatusBrowser::redirectToAnotherServer()
+{
+    LoopbackHttpServer other;
+    other.setRoute("/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    M_Server->setRoute("/hop", ScriptedResponse::redirect(302, other.url("/77-19.gif").toUtf8()));
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/hop")), other.url("/77-19.gif"));
+    QCOMPARE(M_Server->targets(), QByteArrayList{"/hop"});
+    QCOMPARE(other.targets(), QByteArrayList{"/77-19.gif"});
+}
+
+void TestStatusBrowser::redirectLimit_data()
+{
+    QTest::addColumn<int>("redirects");
+
+    QTest::newRow("20 redirects, then the image") << 20;
+    QTest::newRow("21 redirects") << 21;
+    QTest::newRow("40 redirects") << 40;
+}
+
+void TestStatusBrowser::redirectLimit()
+{
+    QFETCH(int, redirects);
+    for (int i = 0; i < redirects; ++i)
+        M_Server->setRoute("/r" + QByteArray::number(i), ScriptedResponse::redirect(302, "/r" + QByteArray::number(i + 1)));
+    M_Server->setRoute("/r" + QByteArray::number(redirects), ScriptedResponse::ok("image/gif", Gif));
+
+    // The first request and 20 redirects; the load ends where the 21st would lead away.
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/r0")), M_Server->url("/r20"));
+    const QByteArrayList targets = M_Server->targets();
+    QCOMPARE(targets.size(), 21);
+    QCOMPARE(targets.back(), QByteArray("/r20"));
+}
+
+void TestStatusBrowser::redirectLoop()
+{
+    M_Server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
+    M_Server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/ping")), M_Server->url("/ping"));
+    QCOMPARE(M_Server->targets().size(), 21);
+    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/ping"));
+}
+
+void TestStatusBrowser::failedLoads_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+
+    // -1: no route, so the server's default; 0: the connection closes without an answer.
+    QTest::newRow("404 by default") << "/nowhere?uid=a" << -1;
+    QTest::newRow("404") << "/online.ww?uid=a" << 404;
+    QTest::newRow("500") << "/online.ww?uid=a" << 500;
+    QTest::newRow("closed without answer") << "/online.ww?uid=a" << 0;
+}
+
+void TestStatusBrowser::failedLoads()
+{
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    const QByteArray page = "<html><body>error page</body></html>";
+    if (status == 0)
+        M_Server->setRoute("/online.ww", ScriptedResponse::close());
+    else if (status > 0)
+        M_Server->setRoute("/online.ww", ScriptedResponse::status(status).withHeader("Content-Type", "text/html").withBody(page));
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(address));
+    QCOMPARE(M_Browser->LocationURL(), M_Server->url(address));
+}
+
+void TestStatusBrowser::unreachableAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("location");
+
+    // %1 is the loopback server's port.
+    QTest::newRow("unknown host") << "http://corvella-status.invalid/online.ww?v=2" << "http://corvella-status.invalid/online.ww?v=2";
+    QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif" << "https://127.0.0.1:%1/c.gif";
+    QTest::newRow("http to https") << "http://127.0.0.1:%1/to-https" << "https://127.0.0.1:%1/c.gif";
+    QTest::newRow("unsupported scheme") << "nosuch://127.0.0.1/c.gif" << "nosuch://127.0.0.1/c.gif";
+}
+
+void TestStatusBrowser::unreachableAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, location);
+    const auto withPort = [this](const QString& text) {
+        return text.contains(u"%1") ? text.arg(M_Server->port()) : text;
+    };
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, withPort(address)), withPort(location));
+    QCOMPARE(M_Browser->LocationURL(), withPort(location));
+}
+
+void TestStatusBrowser::refusedConnection()
+{
+    auto closed = std::make_unique<LoopbackHttpServer>();
+    const QString refused = closed->url("/online.ww?uid=a");
+    closed->stopListening();
+    M_Server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8()));
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, refused), refused);
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/to-refused")), refused);
+    QCOMPARE(closed->targets(), QByteArrayList());
+}
+
+void TestStatusBrowser::locationWhileUnderWay()
+{
+    QSignalSpy completed(M_Browser.get(), &StatusBrowser::DocumentComplete);
+    M_Browser->Navigate(M_Server->url("/to-hang"));
+    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/to-hang"));
+    QVERIFY(WaitForTarget(*M_Server, "/hang"));
+    QTRY_COMPARE_WITH_TIMEOUT(M_Browser->LocationURL(), M_Server->url("/hang"), CompletionTimeout);
+    QVERIFY(completed.isEmpty());
+}
+
+void TestStatusBrowser::newNavigationAbandonsTheOneUnderWay_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("reached");
+
+    QTest::newRow("first hangs") << "/hang" << QByteArray("/hang");
+    QTest::newRow("first hangs after a redirect") << "/to-hang" << QByteArray("/hang");
+    // Replaced before its request is even sent.
+    QTest::newRow("first would succeed") << "/c.gif?first" << QByteArray();
+    QTest::newRow("first would redirect") << "/a" << QByteArray();
+}
+
+void TestStatusBrowser::newNavigationAbandonsTheOneUnderWay()
+{
+    QFETCH(QString, first);
+    QFETCH(QByteArray, reached);
+    QSignalSpy completed(M_Browser.get(), &StatusBrowser::DocumentComplete);
+
+    M_Browser->Navigate(M_Server->url(first));
+    if (!reached.isEmpty())
+        QVERIFY(WaitForTarget(*M_Server, reached));
+    M_Browser->Navigate(M_Server->url("/dir/start"));
+
+    QVERIFY(completed.wait(CompletionTimeout));
+    // The first must not complete later either, also once its connection is gone.
+    QTest::qWait(SettleTime * 3);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.front().at(1).toString(), M_Server->url("/dir/img/77-19.gif"));
+    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/dir/img/77-19.gif"));
+}
+
+void TestStatusBrowser::wireForm_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("location");
+
+    QTest::newRow("space") << "/online.ww?v=2&uid=a b&s=1" << QByteArray("/online.ww?v=2&uid=a%20b&s=1")
+                           << "/online.ww?v=2&uid=a%20b&s=1";
+    QTest::newRow("& adds a parameter") << "/online.ww?v=2&uid=a&b&s=1" << QByteArray("/online.ww?v=2&uid=a&b&s=1")
+                                        << "/online.ww?v=2&uid=a&b&s=1";
+    QTest::newRow("# ends the query") << "/online.ww?v=2&uid=a#b&s=1" << QByteArray("/online.ww?v=2&uid=a")
+                                      << "/online.ww?v=2&uid=a#b&s=1";
+    QTest::newRow("escaped UTF-8 kept") << "/online.ww?v=2&uid=%E5%BC%A0%E4%B8%89&s=1"
+                                        << QByteArray("/online.ww?v=2&uid=%E5%BC%A0%E4%B8%89&s=1")
+                                        << "/online.ww?v=2&uid=%E5%BC%A0%E4%B8%89&s=1";
+    QTest::newRow("raw Chinese escaped") << QString::fromUtf8("/online.ww?v=2&uid=张三&s=1")
+                                         << QByteArray("/online.ww?v=2&uid=%E5%BC%A0%E4%B8%89&s=1")
+                                         << "/online.ww?v=2&uid=%E5%BC%A0%E4%B8%89&s=1";
+    QTest::newRow("+ kept") << "/online.ww?v=2&uid=a+b&s=1" << QByteArray("/online.ww?v=2&uid=a+b&s=1")
+                            << "/online.ww?v=2&uid=a+b&s=1";
+    QTest::newRow("stray %") << "/online.ww?v=2&uid=100%&s=1" << QByteArray("/online.ww?v=2&uid=100%25&s=1")
+                             << "/online.ww?v=2&uid=100%25&s=1";
+    QTest::newRow("space in the path") << "/a b.gif" << QByteArray("/a%20b.gif") << "/a%20b.gif";
+}
+
+void TestStatusBrowser::wireForm()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, location);
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
+    QCOMPARE(M_Server->targets(), QByteArrayList{target});
+    QCOMPARE(M_Server->requests().front().method, QByteArray("GET"));
+}
+
+void TestStatusBrowser::browserHeadersOnEveryHop()
+{
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/a")), M_Server->url("/c.gif"));
+    const QList<RecordedRequest> requests = M_Server->requests();
+    QCOMPARE(requests.size(), 3);
+    for (const RecordedRequest& request : requests) {
+        QVERIFY2(request.header("User-Agent").startsWith("Mozilla/5.0 "), request.target);
+        QVERIFY2(request.header("Accept").contains("image/"), request.target);
+        QCOMPARE(request.header("Host"), QByteArray("127.0.0.1:") + QByteArray::number(M_Server->port()));
+    }
+}
+
+void TestStatusBrowser::repliesAreReleased()
+{
+    for (int i = 0; i < 10; ++i) {
+        M_Browser->Navigate(M_Server->url("/hang"));
+        M_Browser->Navigate(M_Server->url("/a"));
+    }
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/see-other")), M_Server->url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/online.ww")), M_Server->url("/online.ww"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(M_Browser->findChildren<QNetworkReply*>().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStatusBrowser)
+#include "test_status_browser.moc"

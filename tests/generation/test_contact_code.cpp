@@ -1,0 +1,190 @@
+#include "ContactCode.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(CodeKind)
+
+namespace {
+
+QString FromView(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+const QString Base = FromView(PresenceBaseUrl);
+
+QString Build(const QString& encodedName, int style, CodeKind kind, const QString& hover)
+{
+    return FromView(BuildContactCode(encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
+}
+
+} // namespace
+
+class TestContactCode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fullSnippets_data();
+    void fullSnippets();
+    void addressesUseTheGivenBase_data();
+    void addressesUseTheGivenBase();
+    void nameStandsUnescapedInBothAddresses_data();
+    void nameStandsUnescapedInBothAddresses();
+    void hoverTextInsertedTwiceUnchanged_data();
+    void hoverTextInsertedTwiceUnchanged();
+    void ubbIgnoresHoverText_data();
+    void ubbIgnoresHoverText();
+    void ubbHoldsExactlyOneLineBreak_data();
+    void ubbHoldsExactlyOneLineBreak();
+    void htmlEndings_data();
+    void htmlEndings();
+};
+
+void TestContactCode::fullSnippets_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<CodeKind>("kind");
+    QTest::addColumn<QString>("expected");
+
+    const QString name = "%E4%B8%AD%E6%96%87";
+    QTest::newRow("HTML style 1")
+        << 1 << CodeKind::Html
+        << "<a target=\"_blank\" href=\"" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\""
+               + Base + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"和我联系\" title=\"和我联系\" /></a>";
+    QTest::newRow("HTML style 2")
+        << 2 << CodeKind::Html
+        << "<a target=\"_blank\" href=\"" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\"><img border=\"0\" src=\""
+               + Base + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\" alt=\"和我联系\" title=\"和我联系\"/></a>";
+    QTest::newRow("UBB style 1") << 1 << CodeKind::Ubb
+                                 << "[url=" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1]\r\n[img]" + Base
+                                        + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1[/img][/url]";
+    QTest::newRow("UBB style 2") << 2 << CodeKind::Ubb
+                                 << "[url=" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2]\r\n[img]" + Base
+                                        + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2[/img][/url]";
+}
+
+void TestContactCode::fullSnippets()
+{
+    QFETCH(int, style);
+    QFETCH(CodeKind, kind);
+    QFETCH(QString, expected);
+    QCOMPARE(Build("%E4%B8%AD%E6%96%87", style, kind, QStringLiteral("和我联系")), expected);
+}
+
+void TestContactCode::addressesUseTheGivenBase_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("chat");
+    QTest::addColumn<QString>("image");
+
+    QTest::newRow("style 1") << 1 << "https://p.example/msg.ww?v=2&uid=a%C3%A9&s=1"
+                             << "https://p.example/online.ww?v=2&uid=a%C3%A9&s=1";
+    QTest::newRow("style 2") << 2 << "https://p.example/msg.ww?v=2&uid=a%C3%A9&s=2"
+                             << "https://p.example/online.ww?v=2&uid=a%C3%A9&s=2";
+}
+
+void TestContactCode::addressesUseTheGivenBase()
+{
+    QFETCH(int, style);
+    QFETCH(QString, chat);
+    QFETCH(QString, image);
+    QCOMPARE(FromView(ChatAddress(u"https://p.example", u"a%C3%A9", style)), chat);
+    QCOMPARE(FromView(StatusImageAddress(u"https://p.example", u"a%C3%A9", style)), image);
+}
+
+void TestContactCode::nameStandsUnescapedInBothAddresses_data()
+{
+    QTest::addColumn<QString>("encodedName");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<CodeKind>("kind");
+
+    QTest::newRow("one space, HTML 1") << " " << 1 << CodeKind::Html;
+    QTest::newRow("one space, UBB 2") << " " << 2 << CodeKind::Ubb;
+    QTest::newRow("ampersand and hash, HTML 2") << "a&b#c" << 2 << CodeKind::Html;
+    QTest::newRow("ampersand and hash, UBB 1") << "a&b#c" << 1 << CodeKind::Ubb;
+    QTest::newRow("quote and markup, HTML 1") << "x\"<y" << 1 << CodeKind::Html;
+}
+
+void TestContactCode::nameStandsUnescapedInBothAddresses()
+{
+    QFETCH(QString, encodedName);
+    QFETCH(int, style);
+    QFETCH(CodeKind, kind);
+    const QString code = Build(encodedName, style, kind, QString());
+    const QString tail = encodedName + "&s=" + QString::number(style);
+    QCOMPARE(code.count(Base + "/msg.ww?v=2&uid=" + tail), 1);
+    QCOMPARE(code.count(Base + "/online.ww?v=2&uid=" + tail), 1);
+    QCOMPARE(code.count(u"&amp;"), 0);
+}
+
+void TestContactCode::hoverTextInsertedTwiceUnchanged_data()
+{
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<int>("style");
+
+    QTest::newRow("empty, style 1") << QString() << 1;
+    QTest::newRow("empty, style 2") << QString() << 2;
+    QTest::newRow("markup") << "say \"hi\" <b>&amp; & co" << 1;
+    QTest::newRow("chinese, style 2") << QStringLiteral("点击这里和我联系") << 2;
+    QTest::newRow("looks like UBB") << "[/img]" << 1;
+}
+
+void TestContactCode::hoverTextInsertedTwiceUnchanged()
+{
+    QFETCH(QString, hover);
+    QFETCH(int, style);
+    const QString code = Build("u", style, CodeKind::Html, hover);
+    const QString attributes = "\" alt=\"" + hover + "\" title=\"" + hover + "\"";
+    QVERIFY2(code.contains(attributes), qPrintable(code));
+    QCOMPARE(code.count(hover.isEmpty() ? QString("\"\"") : hover), 2);
+}
+
+void TestContactCode::ubbIgnoresHoverText_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("style 1") << 1;
+    QTest::newRow("style 2") << 2;
+}
+
+void TestContactCode::ubbIgnoresHoverText()
+{
+    QFETCH(int, style);
+    QCOMPARE(Build("u", style, CodeKind::Ubb, "title \"x\" [/img]"), Build("u", style, CodeKind::Ubb, QString()));
+}
+
+void TestContactCode::ubbHoldsExactlyOneLineBreak_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("style 1") << 1;
+    QTest::newRow("style 2") << 2;
+}
+
+void TestContactCode::ubbHoldsExactlyOneLineBreak()
+{
+    QFETCH(int, style);
+    const QString code = Build("%E4%B8%AD", style, CodeKind::Ubb, QString());
+    QCOMPARE(code.count(u'\r'), 1);
+    QCOMPARE(code.count(u'\n'), 1);
+    QCOMPARE(code.count("]\r\n[img]"), 1);
+    QVERIFY(code.endsWith("[/img][/url]"));
+}
+
+void TestContactCode::htmlEndings_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("style 1 has a space") << 1 << "\"\" /></a>";
+    QTest::newRow("style 2 has none") << 2 << "\"\"/></a>";
+}
+
+void TestContactCode::htmlEndings()
+{
+    QFETCH(int, style);
+    QFETCH(QString, ending);
+    const QString code = Build("u", style, CodeKind::Html, QString());
+    QVERIFY2(code.endsWith(ending), qPrintable(code));
+    QVERIFY(!code.contains(u'\r') && !code.contains(u'\n'));
+}
+
+QTEST_APPLESS_MAIN(TestContactCode)
+#include "test_contact_code.moc"

@@ -1,0 +1,287 @@
+#include "PreviewPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QString FromUnits(std::initializer_list<char16_t> units)
+{
+    return QString::fromUtf16(units.begin(), qsizetype(units.size()));
+}
+
+QString FromView(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+QByteArray Page(const QByteArray& code)
+{
+    return "<br><p align=\"center\">" + code + "</p></br>\r\n";
+}
+
+std::optional<PreviewPageError> Write(const QString& folder, const QString& code, const char* charset)
+{
+    return WritePreviewPage(folder.toStdU16String(), code.toStdU16String(), charset);
+}
+
+} // namespace
+
+class TestPreviewPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void asciiCodeGivesNPlus33Bytes_data();
+    void asciiCodeGivesNPlus33Bytes();
+    void pageText();
+    void isUbbCode_data();
+    void isUbbCode();
+    void path_data();
+    void path();
+    void longerOldFileIsReplacedCompletely();
+    void encodesInTheGivenCharset_data();
+    void encodesInTheGivenCharset();
+    void longTextWithMissingCharacters_data();
+    void longTextWithMissingCharacters();
+    void unknownCharset();
+    void defaultCharsetIsTheLocales();
+    void folderNameIsUtf8();
+    void fileThatCannotBeCreated();
+    void missingFolderIsNamedInUtf8();
+    void fullDisk();
+};
+
+void TestPreviewPage::asciiCodeGivesNPlus33Bytes_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("one character") << QByteArray("x") << 1;
+    QTest::newRow("markup unchanged") << QByteArray("<a href=\"h?a=1&b=2\"><img src=\"x\" alt=\"&amp;\" /></a>") << 1;
+    QTest::newRow("own line breaks") << QByteArray("[url=a]\r\n[img]b[/img][/url]\nlast") << 3;
+    QTest::newRow("surrounding spaces kept") << QByteArray("  x  ") << 1;
+}
+
+void TestPreviewPage::asciiCodeGivesNPlus33Bytes()
+{
+    QFETCH(QByteArray, code);
+    QFETCH(int, lines);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(!Write(folder.path(), QString::fromLatin1(code), "GBK"));
+    const QByteArray written = ReadAll(folder.filePath("test.htm"));
+    QCOMPARE(written.size(), code.size() + 33);
+    QVERIFY(written.endsWith("\r\n"));
+    QCOMPARE(written, Page(code));
+    QCOMPARE(written.count('\n'), lines);
+}
+
+void TestPreviewPage::pageText()
+{
+    QCOMPARE(FromView(PreviewPageText(u"a\"<&>b")), "<br><p align=\"center\">a\"<&>b</p></br>\r\n");
+}
+
+void TestPreviewPage::isUbbCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("ubb");
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("UBB snippet") << "[url=a]\r\n[img]b[/img][/url]" << true;
+    QTest::newRow("at the very start") << "[/img]" << true;
+    QTest::newRow("inside an HTML hover text") << "<a><img alt=\"[/img]\" title=\"[/img]\" /></a>" << true;
+    QTest::newRow("capital letters") << "[url=a][img]b[/IMG][/url]" << false;
+    QTest::newRow("mixed case") << "[/Img]" << false;
+    QTest::newRow("opening tag only") << "[img]" << false;
+    QTest::newRow("almost") << "[/img" << false;
+    QTest::newRow("HTML snippet") << "<a href=\"x\"><img src=\"y\" /></a>" << false;
+}
+
+void TestPreviewPage::isUbbCode()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, ubb);
+    QCOMPARE(IsUbbCode(code.toStdU16String()), ubb);
+}
+
+void TestPreviewPage::path_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain folder") << "/opt/corvella" << "/opt/corvella/test.htm";
+    QTest::newRow("root doubles the separator") << "/" << "//test.htm";
+    QTest::newRow("trailing separator kept") << "/opt/corvella/" << "/opt/corvella//test.htm";
+    QTest::newRow("no normalisation") << "/opt/./a/../b" << "/opt/./a/../b/test.htm";
+    QTest::newRow("chinese folder") << QStringLiteral("/home/用户") << QStringLiteral("/home/用户/test.htm");
+}
+
+void TestPreviewPage::path()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(FromView(PreviewPagePath(folder.toStdU16String())), expected);
+}
+
+void TestPreviewPage::longerOldFileIsReplacedCompletely()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile old(folder.filePath("test.htm"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'Z'));
+    old.close();
+
+    QVERIFY(!Write(folder.path(), "new", "GBK"));
+    QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("new"));
+}
+
+void TestPreviewPage::encodesInTheGivenCharset_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("GBK zhong") << QStringLiteral("中") << QByteArray("GBK") << QByteArray("\xD6\xD0");
+    QTest::newRow("GBK mixed") << QStringLiteral("a中文b") << QByteArray("GBK") << QByteArray("a\xD6\xD0\xCE\xC4" "b");
+    QTest::newRow("GBK has no emoji") << QStringLiteral("中😀") << QByteArray("GBK") << QByteArray("\xD6\xD0&#128512;");
+    QTest::newRow("ASCII lacks zhong") << QStringLiteral("a中b") << QByteArray("ASCII") << QByteArray("a&#20013;b");
+    QTest::newRow("ASCII lacks euro") << QStringLiteral("€") << QByteArray("ASCII") << QByteArray("&#8364;");
+    QTest::newRow("UTF-8 keeps a pair as one character")
+        << QStringLiteral("😀") << QByteArray("UTF-8") << QByteArray("\xF0\x9F\x98\x80");
+    QTest::newRow("lone high surrogate") << FromUnits({u'a', 0xD83D, u'b'}) << QByteArray("UTF-8")
+                                         << QByteArray("a&#55357;b");
+    QTest::newRow("lone high surrogate at the end")
+        << FromUnits({u'a', 0xD83D}) << QByteArray("GBK") << QByteArray("a&#55357;");
+    QTest::newRow("lone low surrogate") << FromUnits({0xDE00, u'x'}) << QByteArray("GBK") << QByteArray("&#56832;x");
+    QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << QByteArray("ASCII")
+                                   << QByteArray("&#56832;&#55357;");
+    QTest::newRow("U+0000 kept") << FromUnits({u'a', 0, u'b'}) << QByteArray("GBK") << QByteArray("a\0b", 3);
+}
+
+void TestPreviewPage::encodesInTheGivenCharset()
+{
+    QFETCH(QString, code);
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(!Write(folder.path(), code, charset.constData()));
+    QCOMPARE(ReadAll(folder.filePath("test.htm")), Page(expected));
+}
+
+void TestPreviewPage::longTextWithMissingCharacters_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Longer than one conversion buffer, with characters missing across its end.
+    QTest::newRow("short runs") << QStringLiteral("中文中文中文中文中文😀").repeated(600)
+                                << QByteArray("\xD6\xD0\xCE\xC4").repeated(5).append("&#128512;").repeated(600);
+    QTest::newRow("runs longer than the buffer")
+        << (QStringLiteral("中").repeated(3000) + QStringLiteral("😀")).repeated(3)
+        << (QByteArray("\xD6\xD0").repeated(3000) + "&#128512;").repeated(3);
+}
+
+void TestPreviewPage::longTextWithMissingCharacters()
+{
+    QFETCH(QString, code);
+    QFETCH(QByteArray, expected);
+    const auto encoded = EncodeForCharset(code.toStdU16String(), "GBK");
+    QVERIFY(encoded.has_value());
+    QCOMPARE(QByteArray::fromStdString(*encoded), expected);
+}
+
+void TestPreviewPage::unknownCharset()
+{
+    QVERIFY(!EncodeForCharset(u"x", "NO-SUCH-CHARSET-7").has_value());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto error = Write(folder.path(), "x", "NO-SUCH-CHARSET-7");
+    QVERIFY(error.has_value());
+    QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
+    QVERIFY2(error->reason.find("NO-SUCH-CHARSET-7") != std::string::npos, error->reason.c_str());
+    QVERIFY(!QFile::exists(folder.filePath("test.htm")));
+}
+
+void TestPreviewPage::defaultCharsetIsTheLocales()
+{
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    QCOMPARE(LocaleCharset(), std::string("UTF-8"));
+    QVERIFY(!WritePreviewPage(folder.path().toStdU16String(), u"中"));
+    QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("\xE4\xB8\xAD"));
+
+    QVERIFY(std::setlocale(LC_CTYPE, "C"));
+    QVERIFY(!WritePreviewPage(folder.path().toStdU16String(), u"中"));
+    QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("&#20013;"));
+
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
+void TestPreviewPage::folderNameIsUtf8()
+{
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("程序目录"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(!Write(folder, "x", "GBK"));
+    QCOMPARE(ReadAll(folder + "/test.htm"), Page("x"));
+}
+
+void TestPreviewPage::fileThatCannotBeCreated()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir("test.htm"));
+    const auto error = Write(folder.path(), "x", "GBK");
+    QVERIFY(error.has_value());
+    QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
+    QCOMPARE(error->reason, std::string(std::strerror(EISDIR)));
+}
+
+void TestPreviewPage::missingFolderIsNamedInUtf8()
+{
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("不存在"));
+    const auto error = Write(folder, "x", "GBK");
+    QVERIFY(error.has_value());
+    QCOMPARE(QByteArray::fromStdString(error->path), (folder + "/test.htm").toUtf8());
+    QCOMPARE(error->reason, std::string(std::strerror(ENOENT)));
+}
+
+void TestPreviewPage::fullDisk()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("this system has no /dev/full");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(::symlink("/dev/full", QFile::encodeName(folder.filePath("test.htm")).constData()) == 0);
+    const auto error = Write(folder.path(), "x", "GBK");
+    QVERIFY(error.has_value());
+    QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
+    QCOMPARE(error->reason, std::string(std::strerror(ENOSPC)));
+}
+
+QTEST_APPLESS_MAIN(TestPreviewPage)
+#include "test_preview_page.moc"

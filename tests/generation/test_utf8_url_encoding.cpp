@@ -1,0 +1,241 @@
+#include "Utf8UrlEncoding.h"
+
+#include <QTest>
+
+#include <optional>
+#include <random>
+
+namespace {
+
+QString FromUnits(std::initializer_list<char16_t> units)
+{
+    return QString::fromUtf16(units.begin(), qsizetype(units.size()));
+}
+
+QString Encode(const QString& input)
+{
+    const std::u16string result = UTF8_URLEncoding(input.toStdU16String());
+    return QString::fromUtf16(result.data(), qsizetype(result.size()));
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1; // lower-case digits are a fault too
+}
+
+// Undoes the escapes; fails on anything but "%" and two upper-case digits, or on a unit from 0x80 up.
+std::optional<std::string> PercentDecode(std::u16string_view encoded)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] >= 0x80)
+            return std::nullopt;
+        if (encoded[i] != u'%') {
+            bytes.push_back(char(encoded[i]));
+            continue;
+        }
+        if (i + 2 >= encoded.size())
+            return std::nullopt;
+        const int high = HexDigit(encoded[i + 1]);
+        const int low = HexDigit(encoded[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(char(high * 16 + low));
+        i += 2;
+    }
+    return bytes;
+}
+
+// UTF-8 of one, two or three bytes per unit, surrogates allowed: the encoder never writes four.
+std::optional<std::u16string> DecodeUnits(const std::string& bytes)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = bytes[i];
+        auto continuation = [&](std::size_t k) -> std::optional<unsigned> {
+            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return std::nullopt;
+            return static_cast<unsigned char>(bytes[i + k]) & 0x3Fu;
+        };
+        if (lead < 0x80) {
+            units.push_back(lead);
+            i += 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            const auto c1 = continuation(1);
+            if (!c1)
+                return std::nullopt;
+            units.push_back(char16_t(((lead & 0x1F) << 6) | *c1));
+            i += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            const auto c1 = continuation(1);
+            const auto c2 = continuation(2);
+            if (!c1 || !c2)
+                return std::nullopt;
+            const unsigned unit = ((lead & 0x0Fu) << 12) | (*c1 << 6) | *c2;
+            if (unit < 0x800)
+                return std::nullopt;
+            units.push_back(char16_t(unit));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return units;
+}
+
+std::size_t ExpectedLength(std::u16string_view units)
+{
+    std::size_t length = 0;
+    for (char16_t unit : units)
+        length += unit < 0x80 ? 1 : unit < 0x800 ? 6 : 9;
+    return length;
+}
+
+QString Hex(std::u16string_view units)
+{
+    QStringList parts;
+    for (char16_t unit : units)
+        parts << QString::asprintf("%04X", unsigned(unit));
+    return parts.join(u' ');
+}
+
+} // namespace
+
+class TestUtf8UrlEncoding : public QObject {
+    Q_OBJECT
+
+private slots:
+    void examples_data();
+    void examples();
+    void longTextsAcrossBufferBoundaries_data();
+    void longTextsAcrossBufferBoundaries();
+    void randomUnitsRoundTrip();
+};
+
+void TestUtf8UrlEncoding::examples_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("ascii") << FromUnits({0x61, 0x62, 0x63}) << "abc";
+    QTest::newRow("reserved ascii") << "a b&c=d#e" << "a b&c=d#e";
+    QTest::newRow("more reserved ascii") << " %&=#?+/\"" << " %&=#?+/\"";
+    QTest::newRow("already escaped looking") << "%41" << "%41";
+    QTest::newRow("U+0000 in the middle") << FromUnits({u'a', 0x0000, u'b'}) << FromUnits({u'a', 0x0000, u'b'});
+    QTest::newRow("0x007F copied") << FromUnits({0x007F}) << FromUnits({0x007F});
+    QTest::newRow("0x0080") << FromUnits({0x0080}) << "%C2%80";
+    QTest::newRow("e acute upper-case hex") << FromUnits({0x00E9}) << "%C3%A9";
+    QTest::newRow("0x07FF") << FromUnits({0x07FF}) << "%DF%BF";
+    QTest::newRow("0x0800") << FromUnits({0x0800}) << "%E0%A0%80";
+    QTest::newRow("zhong") << FromUnits({0x4E2D}) << "%E4%B8%AD";
+    QTest::newRow("zhongwen") << FromUnits({0x4E2D, 0x6587}) << "%E4%B8%AD%E6%96%87";
+    QTest::newRow("0x8000 negative when signed") << FromUnits({0x8000}) << "%E8%80%80";
+    QTest::newRow("0xFFFF") << FromUnits({0xFFFF}) << "%EF%BF%BF";
+    QTest::newRow("surrogate pair") << FromUnits({0xD83D, 0xDE00}) << "%ED%A0%BD%ED%B8%80";
+    QTest::newRow("lone high surrogate") << FromUnits({u'x', 0xD83D, u'y'}) << "x%ED%A0%BDy";
+    QTest::newRow("lone low surrogate at end") << FromUnits({u'x', 0xDE00}) << "x%ED%B8%80";
+    QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << "%ED%B8%80%ED%A0%BD";
+    QTest::newRow("mixed, places kept") << FromUnits({u'a', 0x4E2D, u' ', 0x00E9, u'&'}) << "a%E4%B8%AD %C3%A9&";
+}
+
+void TestUtf8UrlEncoding::examples()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(Encode(input), expected);
+}
+
+void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    const QString zhong = FromUnits({0x4E2D});
+    QTest::newRow("ascii run then one CJK")
+        << QString(31, u'a') + zhong + QString(40, u'b') << QString(31, u'a') + "%E4%B8%AD" + QString(40, u'b');
+    QTest::newRow("one CJK after two ascii blocks")
+        << QString(64, u'a') + zhong << QString(64, u'a') + "%E4%B8%AD";
+    QTest::newRow("thousand CJK") << zhong.repeated(1000) << QStringLiteral("%E4%B8%AD").repeated(1000);
+    QTest::newRow("alternating over many blocks")
+        << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);
+}
+
+void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(Encode(input), expected);
+}
+
+void TestUtf8UrlEncoding::randomUnitsRoundTrip()
+{
+    constexpr std::uint32_t Seed = 20240611;
+    constexpr int Iterations = 3000;
+    std::mt19937 random(Seed);
+    // "%" passes unescaped, so decoding could not tell it from an escape; the examples cover it.
+    auto unit = [&random](double asciiShare) -> char16_t {
+        for (;;) {
+            char16_t value;
+            const int kind = std::bernoulli_distribution(asciiShare)(random)
+                ? 4
+                : std::uniform_int_distribution<int>(0, 3)(random);
+            switch (kind) {
+            case 0:
+                value = 0x0000;
+                break;
+            case 1:
+                value = char16_t(std::uniform_int_distribution<int>(0xD800, 0xDFFF)(random));
+                break;
+            case 2:
+                value = char16_t(std::uniform_int_distribution<int>(0x80, 0x7FF)(random));
+                break;
+            case 3:
+                value = char16_t(std::uniform_int_distribution<int>(0x800, 0xFFFF)(random));
+                break;
+            default:
+                value = char16_t(std::uniform_int_distribution<int>(0x00, 0x7F)(random));
+                break;
+            }
+            if (value != u'%')
+                return value;
+        }
+    };
+
+    for (int iteration = 0; iteration < Iterations; ++iteration) {
+        // Mostly-ASCII texts reach the whole-block copy; the others the escapes.
+        const double asciiShare = iteration % 2 == 0 ? 0.995 : 0.3;
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 1200)(random);
+        std::u16string input;
+        for (std::size_t i = 0; i < length; ++i)
+            input.push_back(unit(asciiShare));
+
+        const std::u16string encoded = UTF8_URLEncoding(input);
+        const char* fault = nullptr;
+        std::optional<std::string> bytes;
+        std::optional<std::u16string> decoded;
+        if (encoded.size() != ExpectedLength(input))
+            fault = "length is not 1, 6 or 9 per unit";
+        else if (!(bytes = PercentDecode(encoded)))
+            fault = "output is not ASCII with upper-case escapes";
+        else if (!(decoded = DecodeUnits(*bytes)))
+            fault = "escaped bytes are not one- to three-byte UTF-8";
+        else if (*decoded != input)
+            fault = "decoding does not give back the input";
+        if (fault) {
+            const QString where = QStringLiteral("%1 (seed %2, iteration %3, input %4)")
+                                      .arg(QLatin1String(fault))
+                                      .arg(Seed)
+                                      .arg(iteration)
+                                      .arg(Hex(input));
+            QFAIL(qPrintable(where));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestUtf8UrlEncoding)
+#include "test_utf8_url_encoding.moc"

@@ -1,0 +1,527 @@
+#include "ContactCode.h"
+#include "Form2.h"
+#include "LoopbackHttpServer.h"
+#include "PreviewBrowser.h"
+#include "PreviewPage.h"
+#include "Utf8UrlEncoding.h"
+#include "WebEngineSandbox.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWindow>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, Timeout))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+QMenu* VisibleMenu()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+int VisibleTopLevelWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+// Pixels within a small distance of the colour: the label's text, antialiasing aside.
+int PixelsNear(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                             + qAbs(pixel.blue() - colour.blue()) < 90
+                ? 1
+                : 0;
+        }
+    return count;
+}
+
+// Sets the C library's locale for one test and puts the old one back.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* locale)
+        : M_Old(setlocale(LC_ALL, nullptr))
+    {
+        M_Set = setlocale(LC_ALL, locale) != nullptr;
+    }
+    ~LocaleScope() { setlocale(LC_ALL, M_Old.constData()); }
+    bool isSet() const { return M_Set; }
+
+private:
+    QByteArray M_Old;
+    bool M_Set = false;
+};
+
+} // namespace
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowAsLaidOut();
+    void controlsAsLaidOut_data();
+    void controlsAsLaidOut();
+    void stackingAndTabOrder();
+    void noIconEvenWhenTheApplicationHasOne();
+    void loadsThePageFileFormedAsTheWriterFormsIt_data();
+    void loadsThePageFileFormedAsTheWriterFormsIt();
+    void hoverTextReadsBackAsTyped_data();
+    void hoverTextReadsBackAsTyped();
+    void noContextMenuAlsoAfterReload_data();
+    void noContextMenuAlsoAfterReload();
+    void pageWindowsLoadOutOfSightInWebBrowser2_data();
+    void pageWindowsLoadOutOfSightInWebBrowser2();
+    void refreshLabelColoursAndReload_data();
+    void refreshLabelColoursAndReload();
+    void escapeDoesNotCloseButTheCloseBoxDoes();
+    void eachNewWindowLoadsThePageAsNowWritten();
+
+private:
+    QString snippet(const QString& name, const QString& hover) const;
+    QString chatAddress(const QString& name) const;
+    void writePage(const QString& folder, const QString& code) const;
+    // A shown preview of the folder's page file, once WebBrowser1 has loaded it.
+    std::unique_ptr<Form2> openPreview(const QString& folder);
+    static PreviewBrowser* browser(Form2* form, const char* name);
+    static QLabel* label(Form2* form);
+
+    QTemporaryDir M_Folder;
+    LoopbackHttpServer M_Server;
+    QString M_StyleSheet;
+};
+
+void TestForm2::initTestCase()
+{
+    QVERIFY(M_Folder.isValid());
+    QVERIFY(M_Server.isListening());
+}
+
+void TestForm2::init()
+{
+    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("hover")));
+}
+
+void TestForm2::cleanup()
+{
+    while (QMenu* menu = VisibleMenu())
+        menu->close();
+    qApp->setStyleSheet(QString());
+    QApplication::setWindowIcon(QIcon());
+}
+
+// The real snippet, with the service's host swapped for the loopback server.
+QString TestForm2::snippet(const QString& name, const QString& hover) const
+{
+    const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
+    QString code = QString::fromStdU16String(BuildContactCode(encoded, 1, CodeKind::Html, hover.toStdU16String()));
+    const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
+    return code.replace(base, M_Server.url(QString()).toString());
+}
+
+QString TestForm2::chatAddress(const QString& name) const
+{
+    const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
+    return QString::fromStdU16String(ChatAddress(M_Server.url(QString()).toString().toStdU16String(), encoded, 1));
+}
+
+void TestForm2::writePage(const QString& folder, const QString& code) const
+{
+    if (const auto error = WritePreviewPage(folder.toStdU16String(), code.toStdU16String()))
+        qFatal("cannot write the page: %s", error->reason.c_str());
+}
+
+std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
+{
+    auto form = std::make_unique<Form2>(folder);
+    QSignalSpy loaded(browser(form.get(), "WebBrowser1"), &PreviewBrowser::DownloadComplete);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("preview not exposed");
+    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, Timeout))
+        qWarning("preview page not loaded");
+    return form;
+}
+
+PreviewBrowser* TestForm2::browser(Form2* form, const char* name)
+{
+    auto* found = form->findChild<PreviewBrowser*>(QLatin1String(name));
+    if (!found)
+        qFatal("no browser %s", name);
+    return found;
+}
+
+QLabel* TestForm2::label(Form2* form)
+{
+    auto* found = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    if (!found)
+        qFatal("no Label1");
+    return found;
+}
+
+void TestForm2::windowAsLaidOut()
+{
+    auto form = openPreview(M_Folder.path());
+    QCOMPARE(form->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("代码预览"));
+    QCOMPARE(form->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(form->size(), QSize(271, 111));
+    QCOMPARE(form->minimumSize(), QSize(271, 111));
+    QCOMPARE(form->maximumSize(), QSize(271, 111));
+    const QPoint screenCentre = form->screen()->availableGeometry().center();
+    QVERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("window centre %1,%2")
+                            .arg(form->frameGeometry().center().x())
+                            .arg(form->frameGeometry().center().y())));
+}
+
+void TestForm2::controlsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Picture1") << "Picture1" << "Form2" << QRect(0, 88, 273, 25);
+    QTest::newRow("WebBrowser2") << "WebBrowser2" << "Form2" << QRect(448, 48, 113, 65);
+    QTest::newRow("WebBrowser1") << "WebBrowser1" << "Form2" << QRect(-8, -8, 305, 121);
+    // Sized to its caption.
+    QTest::newRow("Label1") << "Label1" << "Picture1" << QRect();
+}
+
+void TestForm2::controlsAsLaidOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, geometry);
+    auto form = openPreview(M_Folder.path());
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), container);
+    QVERIFY(control->isVisible());
+    if (name == QLatin1String("Label1")) {
+        QCOMPARE(label(form.get())->text(), QStringLiteral("刷新页面"));
+        geometry = QRect(QPoint(108, 4), control->sizeHint());
+    }
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestForm2::stackingAndTabOrder()
+{
+    auto form = openPreview(M_Folder.path());
+    QList<QObject*> stack; // bottom first
+    for (QObject* child : form->children())
+        if (child->isWidgetType())
+            stack << child;
+    const auto at = [&](const char* name) { return stack.indexOf(form->findChild<QWidget*>(QLatin1String(name))); };
+    QVERIFY(at("WebBrowser1") >= 0);
+    QVERIFY(at("WebBrowser1") < at("WebBrowser2"));
+    QVERIFY(at("WebBrowser2") < at("Picture1"));
+    // The bar covers the browser's lower strip.
+    QWidget* atBar = form->childAt(20, 100);
+    QVERIFY(atBar);
+    QCOMPARE(atBar->objectName(), QStringLiteral("Picture1"));
+
+    const QStringList named = {"Picture1", "Label1", "WebBrowser2", "WebBrowser1"};
+    QStringList order;
+    QWidget* start = form->findChild<QWidget*>(QStringLiteral("Picture1"));
+    QWidget* widget = start;
+    do {
+        if (named.contains(widget->objectName()) && !order.contains(widget->objectName()))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    QCOMPARE(order, named);
+}
+
+void TestForm2::noIconEvenWhenTheApplicationHasOne()
+{
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
+    auto form = openPreview(M_Folder.path());
+    for (const QIcon& icon : {form->windowIcon(), form->windowHandle()->icon()}) {
+        const QImage shown = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!shown.isNull());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QCOMPARE(qAlpha(shown.pixel(x, y)), 0);
+    }
+}
+
+void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt_data()
+{
+    QTest::addColumn<QString>("folderEnd");
+    QTest::newRow("folder as reported") << "";
+    // A folder at the root of a drive ends with a separator: both are kept.
+    QTest::newRow("folder ending with a separator") << "/";
+}
+
+void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt()
+{
+    QFETCH(QString, folderEnd);
+    const QString folder = M_Folder.path() + folderEnd;
+    const QString code = snippet(QStringLiteral("中文"), QStringLiteral("hover"));
+    writePage(folder, code);
+    auto form = openPreview(folder);
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    QCOMPARE(shown->url().toLocalFile(), QString::fromStdU16String(PreviewPagePath(folder.toStdU16String())));
+    QCOMPARE(shown->url().toLocalFile().endsWith(QLatin1String("//test.htm")), !folderEnd.isEmpty());
+
+    const QString source = RunScript(shown->page(), QStringLiteral("document.querySelector('p[align=center] > a > img').getAttribute('src')")).toString();
+    QCOMPARE(source, M_Server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
+    // The badge itself comes from the service.
+    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), Timeout);
+}
+
+void TestForm2::hoverTextReadsBackAsTyped_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    // UTF-8 bytes in the one case, "&#20013;" references in the other.
+    QTest::newRow("UTF-8 locale") << QByteArray("C.UTF-8");
+    QTest::newRow("ASCII locale") << QByteArray("C");
+}
+
+void TestForm2::hoverTextReadsBackAsTyped()
+{
+    QFETCH(QByteArray, locale);
+    const LocaleScope scope(locale.constData());
+    QVERIFY(scope.isSet());
+    const QString hover = QStringLiteral("点击这里给我发消息 – ✓");
+    writePage(M_Folder.path(), snippet(QStringLiteral("中文"), hover));
+    auto form = openPreview(M_Folder.path());
+    QWebEnginePage* page = browser(form.get(), "WebBrowser1")->page();
+    QCOMPARE(RunScript(page, QStringLiteral("document.querySelector('img').title")).toString(), hover);
+    QCOMPARE(RunScript(page, QStringLiteral("document.querySelector('img').alt")).toString(), hover);
+}
+
+void TestForm2::noContextMenuAlsoAfterReload_data()
+{
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("right click") << false << false;
+    QTest::newRow("menu key") << true << false;
+    QTest::newRow("right click after reload") << false << true;
+    QTest::newRow("menu key after reload") << true << true;
+}
+
+void TestForm2::noContextMenuAlsoAfterReload()
+{
+    QFETCH(bool, menuKey);
+    QFETCH(bool, reload);
+    auto form = openPreview(M_Folder.path());
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    if (reload) {
+        QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
+        QTest::mouseClick(label(form.get()), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    }
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* input = shown->focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), Timeout);
+    const int windowsBefore = VisibleTopLevelWindows();
+
+    // Twice over the page: the engine's answer to the first could still be on its way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (menuKey)
+            QTest::keyClick(input, Qt::Key_Menu);
+        else
+            QTest::mouseClick(input, Qt::RightButton, {}, QPoint(40, 20 + 20 * attempt));
+        QTest::qWait(500);
+    }
+    QVERIFY(!VisibleMenu());
+    QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
+    QVERIFY(form->isVisible());
+}
+
+void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2_data()
+{
+    QTest::addColumn<bool>("clickBadge");
+    QTest::newRow("click on the badge") << true;
+    QTest::newRow("script opening a window") << false;
+}
+
+void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
+{
+    QFETCH(bool, clickBadge);
+    auto form = openPreview(M_Folder.path());
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    PreviewBrowser* spare = browser(form.get(), "WebBrowser2");
+    const QUrl page = shown->url();
+    const QUrl chat(chatAddress(QStringLiteral("tester")));
+    const int windowsBefore = VisibleTopLevelWindows();
+
+    if (clickBadge) {
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(shown->page(), QStringLiteral("document.querySelector('img').complete "
+                                                                         "&& document.querySelector('img').naturalWidth == 77"))
+                                     .toBool(),
+                                 Timeout);
+        const QJsonObject box = QJsonDocument::fromJson(
+                                    RunScript(shown->page(), QStringLiteral("JSON.stringify(document.querySelector('img')"
+                                                                            ".getBoundingClientRect())"))
+                                        .toString()
+                                        .toUtf8())
+                                    .object();
+        const QPoint centre(int(box[QStringLiteral("x")].toDouble() + box[QStringLiteral("width")].toDouble() / 2),
+                            int(box[QStringLiteral("y")].toDouble() + box[QStringLiteral("height")].toDouble() / 2));
+        // The page is drawn from the browser's own top left corner, beyond the window's.
+        QVERIFY(form->rect().contains(shown->mapTo(form.get(), centre)));
+        QTest::mouseClick(shown->focusProxy(), Qt::LeftButton, {}, centre);
+    } else {
+        RunScript(shown->page(), QStringLiteral("window.open('%1')").arg(chat.toString(QUrl::FullyEncoded)));
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(spare->url(), chat, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(chat.toString(QUrl::FullyEncoded).mid(M_Server.url(QString()).toString().size())),
+                             Timeout);
+    QCOMPARE(shown->url(), page);
+    QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
+    // Beyond the right edge, so never in view.
+    QVERIFY(spare->geometry().left() >= form->width());
+}
+
+void TestForm2::refreshLabelColoursAndReload_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("left button") << Qt::LeftButton << QString();
+    QTest::newRow("right button") << Qt::RightButton << QString();
+    QTest::newRow("middle button") << Qt::MiddleButton << QString();
+    QTest::newRow("left button under a skin") << Qt::LeftButton
+                                              << QStringLiteral("QLabel { color: #0000FF; } QFrame { background: #FFFFFF; }");
+}
+
+void TestForm2::refreshLabelColoursAndReload()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, skin);
+    qApp->setStyleSheet(skin);
+    auto form = openPreview(M_Folder.path());
+    QLabel* refresh = label(form.get());
+    auto* bar = form->findChild<QFrame*>(QStringLiteral("Picture1"));
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    const QPoint onLabel = refresh->rect().center();
+    const QPoint onBar(20, 12);
+    QVERIFY(!refresh->geometry().contains(onBar));
+    const auto textPixels = [&](QColor colour) { return PixelsNear(refresh->grab().toImage(), colour); };
+    const QColor red(0xFF, 0, 0), green(0, 0xFF, 0), black(0, 0, 0), skinBlue(0, 0, 0xFF);
+
+    QCOMPARE(textPixels(red), 0);
+    QCOMPARE(textPixels(green), 0);
+
+    QTest::mouseMove(refresh, onLabel);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, Timeout);
+    QCOMPARE(textPixels(skinBlue), 0);
+
+    // A press reloads the file as it is now.
+    writePage(M_Folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
+    QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
+    QTest::mousePress(refresh, button, {}, onLabel);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(green) > 0, Timeout);
+    QCOMPARE(textPixels(red), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QCOMPARE(RunScript(shown->page(), QStringLiteral("document.getElementById('after') != null")).toBool(), true);
+    QTest::mouseRelease(refresh, button, {}, onLabel);
+    // No release handling: still green.
+    QVERIFY(textPixels(green) > 0);
+
+    QTest::mouseMove(bar, onBar);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(black) > 0, Timeout);
+    QCOMPARE(textPixels(green), 0);
+    QCOMPARE(textPixels(skinBlue), 0);
+
+    QTest::mouseMove(refresh, onLabel);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, Timeout);
+    QCOMPARE(loaded.count(), 1);
+}
+
+void TestForm2::escapeDoesNotCloseButTheCloseBoxDoes()
+{
+    auto form = openPreview(M_Folder.path());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QWidget* input = browser(form.get(), "WebBrowser1")->focusProxy();
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_Escape);
+    // The engine hands keys the page leaves alone back to the window, later.
+    QTest::qWait(1000);
+    QVERIFY(form->isVisible());
+
+    QSignalSpy rejected(form.get(), &QDialog::rejected);
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestForm2::eachNewWindowLoadsThePageAsNowWritten()
+{
+    const char* const script = "document.querySelector('img').alt";
+    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("first, a longer hover text")));
+    auto first = openPreview(M_Folder.path());
+    QCOMPARE(RunScript(browser(first.get(), "WebBrowser1")->page(), QLatin1String(script)).toString(),
+             QStringLiteral("first, a longer hover text"));
+    first->close();
+    first.reset();
+
+    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("second")));
+    auto second = openPreview(M_Folder.path());
+    QCOMPARE(RunScript(browser(second.get(), "WebBrowser1")->page(), QLatin1String(script)).toString(),
+             QStringLiteral("second"));
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    TestForm2 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_form2.moc"

@@ -1,0 +1,75 @@
+#include "LoopbackConnection.h"
+
+#include "LoopbackHttpServer.h"
+
+#include <QTcpSocket>
+
+LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& server, QObject* parent)
+    : QObject(parent)
+    , M_Socket(socket)
+    , M_Server(server)
+{
+    M_Socket->setParent(this);
+    connect(M_Socket, &QTcpSocket::readyRead, this, &LoopbackConnection::Socket_readyRead);
+    connect(M_Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+}
+
+void LoopbackConnection::Socket_readyRead()
+{
+    const QByteArray data = M_Socket->readAll();
+    if (!M_Serving)
+        return;
+    M_Buffer += data;
+    while (AnswerNext()) {
+    }
+}
+
+bool LoopbackConnection::AnswerNext()
+{
+    // Every request line starts with a method in capitals; anything else (a TLS hello, say)
+    // is refused as a real server would.
+    if (!M_Buffer.isEmpty() && (M_Buffer.front() < 'A' || M_Buffer.front() > 'Z')) {
+        M_Serving = false;
+        M_Socket->write(ScriptedResponse::status(400).withHeader("Connection", "close").toWire());
+        M_Socket->disconnectFromHost();
+        return false;
+    }
+    const qsizetype headEnd = M_Buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    const QList<QByteArray> lines = M_Buffer.left(headEnd).split('\n');
+    RecordedRequest request;
+    const QList<QByteArray> requestLine = lines.front().trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    qsizetype bodyLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = lines[i].left(colon).trimmed();
+        const QByteArray value = lines[i].mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            bodyLength = value.toLongLong();
+    }
+    const qsizetype requestEnd = headEnd + 4 + bodyLength;
+    if (M_Buffer.size() < requestEnd)
+        return false;
+    M_Buffer.remove(0, requestEnd);
+
+    const ScriptedResponse response = M_Server.Respond(request);
+    switch (response.kind()) {
+    case ScriptedResponse::Kind::Answer:
+        M_Socket->write(response.toWire());
+        return true;
+    case ScriptedResponse::Kind::Hang:
+        M_Serving = false;
+        return false;
+    case ScriptedResponse::Kind::Close:
+        M_Serving = false;
+        M_Socket->disconnectFromHost();
+        return false;
+    }
+    return false;
+}

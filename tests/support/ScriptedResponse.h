@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+// What LoopbackHttpServer does with a request for one path.
+class ScriptedResponse {
+public:
+    enum class Kind { Answer, Hang, Close };
+
+    // An answer with this status and an empty body.
+    static ScriptedResponse status(int code);
+    static ScriptedResponse ok(const QByteArray& contentType, const QByteArray& body);
+    // location is sent as given, so it may be relative or hold raw bytes.
+    static ScriptedResponse redirect(int code, const QByteArray& location);
+    // The request is read and never answered; the connection stays open.
+    static ScriptedResponse hang();
+    // The request is read and the connection closed without an answer.
+    static ScriptedResponse close();
+
+    ScriptedResponse withHeader(const QByteArray& name, const QByteArray& value) const;
+    ScriptedResponse withBody(const QByteArray& body) const;
+
+    Kind kind() const;
+    // Status line, headers, Content-Length and body; the connection stays open afterwards.
+    QByteArray toWire() const;
+
+private:
+    explicit ScriptedResponse(Kind kind, int code = 0);
+
+    Kind M_Kind;
+    int M_Code;
+    QList<QPair<QByteArray, QByteArray>> M_Headers;
+    QByteArray M_Body;
+};
