@@ -60,10 +60,10 @@ QLabel* PlaceLabel(QWidget* container, const char* name, int left, int top, cons
     return label;
 }
 
-QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, const QString& file)
+QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, const QString& gifFile)
 {
     auto* image = Place<QLabel>(container, name, Twips(left, top, 0, 0));
-    const QPixmap picture(file);
+    const QPixmap picture(gifFile, "gif");
     image->setPixmap(picture);
     image->resize(picture.size());
     return image;
@@ -79,7 +79,8 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/corvella.png")));
+    // From a pixmap of a named format: an icon made from a file name probes every image plugin.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/assets/corvella.png"), "png")));
     setFixedSize(TwipsToPixels(11205), TwipsToPixels(6450));
     CreateControls();
     ConnectHandlers();

@@ -1,5 +1,7 @@
 #include "PreviewWindowLoader.h"
 
+#include "WebEngineSandbox.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -20,6 +22,7 @@ QStringList ModuleCandidates()
 bool PreviewWindowLoader::ShowPreviewWindow(const QString& programFolder)
 {
     if (!M_Entry) {
+        ShareOpenGLContextWithWebEngine();
         QStringList reasons;
         for (const QString& candidate : ModuleCandidates()) {
             if (!QFileInfo::exists(candidate)) {

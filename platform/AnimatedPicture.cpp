@@ -7,7 +7,8 @@
 
 AnimatedPicture::AnimatedPicture(const QString& gifFile, QWidget* parent)
     : QLabel(parent)
-    , M_Movie(new QMovie(gifFile, QByteArray(), this))
+    // Naming the format spares probing every image plugin at start-up.
+    , M_Movie(new QMovie(gifFile, QByteArrayLiteral("gif"), this))
 {
     setMovie(M_Movie);
     setCursor(HandPointer());

@@ -4,5 +4,5 @@
 
 QCursor HandPointer()
 {
-    return QCursor(QPixmap(QStringLiteral(":/assets/hand.png")), 5, 0);
+    return QCursor(QPixmap(QStringLiteral(":/assets/hand.png"), "png"), 5, 0);
 }

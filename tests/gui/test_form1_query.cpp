@@ -1,0 +1,229 @@
+#include "Form1.h"
+#include "LoopbackHttpServer.h"
+#include "StatusBar.h"
+#include "StatusBrowser.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray Gif = QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+
+} // namespace
+
+class TestForm1Query : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void requestOnTheWire_data();
+    void requestOnTheWire();
+    void resultsSwapThePicture();
+    void addressWithBothNamesCountsOnline();
+    void unrelatedAddressOnlyResetsTheTooltip();
+    void failedLoadsEndNotQueried_data();
+    void failedLoadsEndNotQueried();
+    void unansweredQueryChangesNothingAndTheNextOneApplies();
+    void emptyNameMakesNoRequest();
+
+private:
+    template <typename T>
+    T* control(const char* name) const
+    {
+        T* found = M_Form->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLabel* image1() const { return control<QLabel>("Image1"); }
+    QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
+    void redirectStatusTo(const QByteArray& imagePath);
+    // Queries name and waits for the result to be applied.
+    void query(const QString& name);
+
+    QTemporaryDir M_Folder;
+    LoopbackHttpServer* M_Server = nullptr;
+    Form1* M_Form = nullptr;
+};
+
+void TestForm1Query::init()
+{
+    M_Server = new LoopbackHttpServer;
+    M_Server->setDefaultRoute(ScriptedResponse::ok("image/gif", Gif));
+    M_Form = new Form1(M_Folder.path(), M_Server->url());
+}
+
+void TestForm1Query::cleanup()
+{
+    delete M_Form;
+    delete M_Server;
+}
+
+void TestForm1Query::redirectStatusTo(const QByteArray& imagePath)
+{
+    M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, imagePath));
+}
+
+void TestForm1Query::query(const QString& name)
+{
+    QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+    control<QLineEdit>("Text4")->setText(name);
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(completed.wait(20000));
+}
+
+void TestForm1Query::requestOnTheWire_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1");
+    QTest::newRow("space") << QStringLiteral("a b") << QByteArray("/online.ww?v=2&uid=a%20b&s=1");
+    QTest::newRow("spaces only") << QStringLiteral(" ") << QByteArray("/online.ww?v=2&uid=%20&s=1");
+    QTest::newRow("& adds a parameter") << QStringLiteral("a&x=1") << QByteArray("/online.ww?v=2&uid=a&x=1&s=1");
+    QTest::newRow("# ends the query") << QStringLiteral("a#b") << QByteArray("/online.ww?v=2&uid=a");
+}
+
+void TestForm1Query::requestOnTheWire()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, target);
+    redirectStatusTo("/img/77-18.gif");
+    query(name);
+    QCOMPARE(M_Server->targets().value(0), target);
+    QCOMPARE(M_Server->requests().value(0).method, QByteArray("GET"));
+    QCOMPARE(M_Server->targets().value(1), QByteArray("/img/77-18.gif"));
+}
+
+void TestForm1Query::resultsSwapThePicture()
+{
+    const QPoint corner = image1()->pos();
+    const QImage online = control<QLabel>("Image3")->pixmap().toImage();
+    const QImage offline = control<QLabel>("Image2")->pixmap().toImage();
+
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("someone"));
+    QCOMPARE(image1()->pixmap().toImage(), online);
+    QCOMPARE(image1()->size(), QSize(77, 19));
+    QCOMPARE(image1()->pos(), corner);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QCOMPARE(statusMessage(), QStringLiteral("当前查询的账号在线.."));
+
+    redirectStatusTo("/img/77-18.gif");
+    query(QStringLiteral("someone"));
+    QCOMPARE(image1()->pixmap().toImage(), offline);
+    QCOMPARE(image1()->size(), QSize(77, 18));
+    QCOMPARE(image1()->pos(), corner);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
+    QCOMPARE(statusMessage(), QStringLiteral("当前查询的账号离线或隐身.."));
+
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("someone else"));
+    QCOMPARE(image1()->pixmap().toImage(), online);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+}
+
+void TestForm1Query::addressWithBothNamesCountsOnline()
+{
+    redirectStatusTo("/77-18.gif/77-19.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QCOMPARE(image1()->height(), 19);
+}
+
+void TestForm1Query::unrelatedAddressOnlyResetsTheTooltip()
+{
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("a"));
+    const QImage shown = image1()->pixmap().toImage();
+
+    redirectStatusTo("/img/busy.png");
+    query(QStringLiteral("a"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+    QCOMPARE(image1()->pixmap().toImage(), shown);
+    QCOMPARE(statusMessage(), QStringLiteral("当前查询的账号在线.."));
+}
+
+void TestForm1Query::failedLoadsEndNotQueried_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("404") << "404";
+    QTest::newRow("500") << "500";
+    QTest::newRow("redirect loop") << "loop";
+    QTest::newRow("refused connection") << "refused";
+}
+
+void TestForm1Query::failedLoadsEndNotQueried()
+{
+    QFETCH(QString, failure);
+    redirectStatusTo("/img/77-18.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
+
+    if (failure == QLatin1String("refused")) {
+        // Open connections would outlive stopListening, so the refusing server is a new one.
+        QString closedBase;
+        {
+            LoopbackHttpServer closed;
+            closedBase = closed.url();
+        }
+        delete M_Form;
+        M_Form = new Form1(M_Folder.path(), closedBase);
+        image1()->setToolTip(QStringLiteral("当前离线或隐身"));
+    } else if (failure == QLatin1String("404"))
+        M_Server->setRoute("/online.ww", ScriptedResponse::status(404));
+    else if (failure == QLatin1String("500"))
+        M_Server->setRoute("/online.ww", ScriptedResponse::status(500));
+    else if (failure == QLatin1String("loop"))
+        M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/online.ww?v=2"));
+    const QString status = statusMessage();
+    query(QStringLiteral("a"));
+
+    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+    QCOMPARE(image1()->height(), 18);
+    QCOMPARE(statusMessage(), status);
+    QVERIFY(!QApplication::activeModalWidget());
+    const auto topLevels = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(topLevels.begin(), topLevels.end(), [this](QWidget* window) {
+        return window != M_Form && window->isVisible();
+    }));
+}
+
+void TestForm1Query::unansweredQueryChangesNothingAndTheNextOneApplies()
+{
+    M_Server->setRoute("/online.ww", ScriptedResponse::hang());
+    QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+    control<QLineEdit>("Text4")->setText(QStringLiteral("slow"));
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(M_Server->requests().size(), 1, 20000);
+    QTest::qWait(200);
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+    QCOMPARE(image1()->height(), 18);
+
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("quick"));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QVERIFY(M_Server->targets().contains("/online.ww?v=2&uid=quick&s=1"));
+}
+
+void TestForm1Query::emptyNameMakesNoRequest()
+{
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QCOMPARE(statusMessage(), QStringLiteral("请输入用户名"));
+    QTest::qWait(100);
+    QVERIFY(M_Server->requests().isEmpty());
+    QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
+    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+}
+
+QTEST_MAIN(TestForm1Query)
+#include "test_form1_query.moc"
