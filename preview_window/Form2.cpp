@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -27,19 +28,13 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("代码预览"));
-    // QDialog centres a window without owner on the screen when it is first shown.
     setFixedSize(271, 111);
+    // By its client area: the frame is not known before the window manager has drawn it.
+    move(screen()->availableGeometry().center() - rect().center());
 
-    // Created bottom first, so that each covers the ones before it.
-    WebBrowser1 = new PreviewBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(-8, -8, 305, 121);
-
-    // Beyond the right edge: present and working, never seen.
-    WebBrowser2 = new PreviewBrowser(this);
-    WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
-    WebBrowser2->setGeometry(448, 48, 113, 65);
-
+    // Created in tab order, then stacked: the bar on top, the visible browser at the bottom.
+    // The engine relinks a browser into the tab chain when it makes its input widget; with
+    // the two browsers the only controls that take focus, Tab cycles the same either way.
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 88, 273, 25);
@@ -55,9 +50,16 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
 
-    setTabOrder(Picture1, Label1);
-    setTabOrder(Label1, WebBrowser2);
-    setTabOrder(WebBrowser2, WebBrowser1);
+    // Beyond the right edge: present and working, never seen.
+    WebBrowser2 = new PreviewBrowser(this);
+    WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
+    WebBrowser2->setGeometry(448, 48, 113, 65);
+
+    WebBrowser1 = new PreviewBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(-8, -8, 305, 121);
+    WebBrowser1->lower();
+    Picture1->raise();
 
     connect(WebBrowser1, &PreviewBrowser::DownloadComplete, this, &Form2::WebBrowser1_DownloadComplete);
     connect(WebBrowser1, &PreviewBrowser::NewWindow2, this, &Form2::WebBrowser1_NewWindow2);

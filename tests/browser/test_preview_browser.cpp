@@ -54,7 +54,7 @@ int VisibleTopLevelWindows()
 {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        count += widget->isVisible() && widget->isWindow() ? 1 : 0;
+        count += widget->isVisible() ? 1 : 0;
     return count;
 }
 

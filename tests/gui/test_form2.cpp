@@ -71,6 +71,23 @@ int PixelsNear(const QImage& image, QColor colour)
     return count;
 }
 
+// Counts the mouse moves a widget is sent.
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return M_Count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        M_Count += event->type() == QEvent::MouseMove ? 1 : 0;
+        return false;
+    }
+
+private:
+    int M_Count = 0;
+};
+
 // Sets the C library's locale for one test and puts the old one back.
 class LocaleScope {
 public:
@@ -126,7 +143,6 @@ private:
 
     QTemporaryDir M_Folder;
     LoopbackHttpServer M_Server;
-    QString M_StyleSheet;
 };
 
 void TestForm2::initTestCase()
@@ -213,11 +229,8 @@ void TestForm2::windowAsLaidOut()
     QCOMPARE(form->size(), QSize(271, 111));
     QCOMPARE(form->minimumSize(), QSize(271, 111));
     QCOMPARE(form->maximumSize(), QSize(271, 111));
-    const QPoint screenCentre = form->screen()->availableGeometry().center();
-    QVERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("window centre %1,%2")
-                            .arg(form->frameGeometry().center().x())
-                            .arg(form->frameGeometry().center().y())));
+    const QPoint offCentre = form->geometry().center() - form->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestForm2::controlsAsLaidOut_data()
@@ -251,30 +264,31 @@ void TestForm2::controlsAsLaidOut()
 
 void TestForm2::stackingAndTabOrder()
 {
-    auto form = openPreview(M_Folder.path());
-    QList<QObject*> stack; // bottom first
-    for (QObject* child : form->children())
-        if (child->isWidgetType())
-            stack << child;
-    const auto at = [&](const char* name) { return stack.indexOf(form->findChild<QWidget*>(QLatin1String(name))); };
-    QVERIFY(at("WebBrowser1") >= 0);
-    QVERIFY(at("WebBrowser1") < at("WebBrowser2"));
-    QVERIFY(at("WebBrowser2") < at("Picture1"));
-    // The bar covers the browser's lower strip.
-    QWidget* atBar = form->childAt(20, 100);
-    QVERIFY(atBar);
-    QCOMPARE(atBar->objectName(), QStringLiteral("Picture1"));
-
+    // As laid out; once shown, the engine relinks each browser as it makes its input widget.
+    Form2 form(M_Folder.path());
     const QStringList named = {"Picture1", "Label1", "WebBrowser2", "WebBrowser1"};
     QStringList order;
-    QWidget* start = form->findChild<QWidget*>(QStringLiteral("Picture1"));
+    QWidget* start = form.findChild<QWidget*>(QStringLiteral("Picture1"));
     QWidget* widget = start;
     do {
-        if (named.contains(widget->objectName()) && !order.contains(widget->objectName()))
+        if (named.contains(widget->objectName()))
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != start);
     QCOMPARE(order, named);
+
+    QList<QObject*> stack; // bottom first
+    for (QObject* child : form.children())
+        if (child->isWidgetType())
+            stack << child;
+    const auto at = [&](const char* name) { return stack.indexOf(form.findChild<QWidget*>(QLatin1String(name))); };
+    QVERIFY(at("WebBrowser1") >= 0);
+    QVERIFY(at("WebBrowser1") < at("WebBrowser2"));
+    QVERIFY(at("WebBrowser2") < at("Picture1"));
+    // The bar covers the browser's lower strip.
+    QWidget* atBar = form.childAt(20, 100);
+    QVERIFY(atBar);
+    QCOMPARE(atBar->objectName(), QStringLiteral("Picture1"));
 }
 
 void TestForm2::noIconEvenWhenTheApplicationHasOne()
@@ -455,6 +469,11 @@ void TestForm2::refreshLabelColoursAndReload()
     QCOMPARE(textPixels(red), 0);
     QCOMPARE(textPixels(green), 0);
 
+    // From the bar, so that the label sees a move even when the pointer was left on it; the
+    // bar's move must have arrived first, or the two fold into none.
+    const MoveCounter barMoves(bar);
+    QTest::mouseMove(bar, onBar);
+    QTRY_VERIFY_WITH_TIMEOUT(barMoves.count() > 0, Timeout);
     QTest::mouseMove(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, Timeout);
     QCOMPARE(textPixels(skinBlue), 0);
