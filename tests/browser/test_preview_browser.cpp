@@ -3,6 +3,8 @@
 #include "PreviewBrowser.h"
 #include "WebEngineSandbox.h"
 
+#include "WebTestHelpers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,43 +21,12 @@
 
 namespace {
 
-constexpr int Timeout = 20000;
-
-QVariant RunScript(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, Timeout))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
-}
-
 QString WriteFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QMenu* VisibleMenu()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
-            return menu;
-    return nullptr;
-}
-
-int VisibleTopLevelWindows()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += widget->isVisible() ? 1 : 0;
-    return count;
 }
 
 // A shown browser that has loaded the given page.
@@ -68,7 +39,7 @@ std::unique_ptr<PreviewBrowser> ShownBrowser(const QString& pathOrAddress)
         qWarning("browser not exposed");
     QSignalSpy loaded(browser.get(), &PreviewBrowser::DownloadComplete);
     browser->Navigate(pathOrAddress);
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, Timeout))
+    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
         qWarning("page not loaded: %s", qPrintable(pathOrAddress));
     return browser;
 }
@@ -147,7 +118,7 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(target);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QCOMPARE(browser.url(), expectedUrl);
     QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString(), expectedTitle);
     QVERIFY(browser.Document());
@@ -160,7 +131,7 @@ void TestPreviewBrowser::pathFromRootFolderStaysAPath()
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(QStringLiteral("//corvella-no-such-page.htm"));
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QCOMPARE(browser.url().scheme(), QStringLiteral("file"));
     QCOMPARE(browser.url().host(), QString());
     QCOMPARE(QDir::cleanPath(browser.url().path()), QStringLiteral("/corvella-no-such-page.htm"));
@@ -174,7 +145,7 @@ void TestPreviewBrowser::localPageLoadsItsPictureFromTheWeb()
                                    "<img src=\"" + M_Server.url(picture).toEncoded() + "\">");
     PreviewBrowser browser;
     browser.Navigate(page);
-    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(picture), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(picture), WebTimeout);
 }
 
 void TestPreviewBrowser::downloadCompleteAlsoWhenTheLoadFails()
@@ -182,7 +153,7 @@ void TestPreviewBrowser::downloadCompleteAlsoWhenTheLoadFails()
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(M_Folder.filePath(QStringLiteral("missing.htm")));
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QVERIFY(browser.Document());
 }
 
@@ -193,18 +164,18 @@ void TestPreviewBrowser::refreshReloadsTheFileAndRenewsTheDocument()
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     QVERIFY(!browser.Document());
     browser.Navigate(file);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     const QPointer<HtmlDocument> first = browser.Document();
     QVERIFY(first);
 
     WriteFile(file, "<title>second</title>");
     browser.Refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, WebTimeout);
     QVERIFY(browser.Document());
     QVERIFY(browser.Document() != first);
     QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString(), QStringLiteral("second"));
     // The old document is let go once the event loop has run.
-    QTRY_VERIFY_WITH_TIMEOUT(!first, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, WebTimeout);
 }
 
 void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut_data()
@@ -232,9 +203,9 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
     });
 
     RunScript(browser->page(), script.replace(QLatin1String("ADDRESS"), QString::fromLatin1(chat.toEncoded())));
-    QTRY_COMPARE_WITH_TIMEOUT(other.url(), chat, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(other.url(), chat, WebTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(other.page(), QStringLiteral("document.title")).toString(),
-                              LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), Timeout);
+                              LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), WebTimeout);
     QCOMPARE(raised, 1);
     QVERIFY(M_Server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
     QCOMPARE(browser->url(), QUrl::fromLocalFile(page));
@@ -266,7 +237,7 @@ void TestPreviewBrowser::newWindowRefusedOpensNothing()
     const int windowsBefore = VisibleTopLevelWindows();
 
     RunScript(browser->page(), QStringLiteral("window.open('%1')").arg(M_Server.url(QStringLiteral("/refused")).toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, WebTimeout);
     // Time for a window that did open to start loading.
     QTest::qWait(1000);
     QCOMPARE(other.url(), QUrl());
@@ -306,7 +277,7 @@ void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
     QWidget* input = browser->focusProxy();
     QVERIFY(input);
     input->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), WebTimeout);
 
     if (menuKey)
         QTest::keyClick(input, Qt::Key_Menu);
@@ -314,9 +285,9 @@ void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
         QTest::mouseClick(input, Qt::RightButton, {}, QPoint(20, 20));
 
     if (menuShown) {
-        QTRY_VERIFY_WITH_TIMEOUT(VisibleMenu(), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleMenu(), WebTimeout);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, WebTimeout);
         QTest::qWait(300);
         QVERIFY(!VisibleMenu());
     }
@@ -339,7 +310,7 @@ void TestPreviewBrowser::pageWithoutCharsetIsReadInTheLocaleCharset()
                                    "<br><p align=\"center\">" + text.toUtf8() + "</p></br>\r\n");
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(file);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent")).toString(), text);
 }
 

@@ -1,6 +1,7 @@
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
+#include "ControlLookup.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 #include "WebEngineSandbox.h"
@@ -58,10 +59,7 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        T* found = M_Form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Control<T>(M_Form, name);
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     void closeNextMessageBox(QString* text);

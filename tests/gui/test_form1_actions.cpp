@@ -1,7 +1,9 @@
 #include "AnimatedPicture.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
+#include "ControlLookup.h"
 #include "Form1.h"
+#include "WebTestHelpers.h"
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
 #include "StatusBar.h"
@@ -27,19 +29,6 @@
 namespace {
 
 const QString Base = QString::fromUtf16(PresenceBaseUrl.data(), qsizetype(PresenceBaseUrl.size()));
-
-QString RunScript(QWebEnginePage* page, const QString& script)
-{
-    QString result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value.toString();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
-}
 
 // Records the addresses handed to the desktop.
 class DesktopRecorder : public QObject {
@@ -86,10 +75,7 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        T* found = M_Form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Control<T>(M_Form, name);
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())); }
@@ -169,10 +155,10 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
     const bool shown = preview([&](QWidget* window) {
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(),
             20000);
-        source = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('src')"));
-        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')"));
+        source = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('src')")).toString();
+        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')")).toString();
     });
     QVERIFY(shown);
     QCOMPARE(source, Base + QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1"));
@@ -235,9 +221,9 @@ void TestForm1Actions::eachPreviewRewritesThePageInANewWindow()
         windows << window;
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            RunScript(browser->page(), QStringLiteral("document.querySelector('img') ? 'y' : 'n'")) == QLatin1String("y"),
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(),
             20000);
-        alts << RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt"));
+        alts << RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt")).toString();
     };
     generate(QStringLiteral("a"), QStringLiteral("first, a longer hover text"));
     QVERIFY(preview(inspect));

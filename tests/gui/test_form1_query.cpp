@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "ControlLookup.h"
 #include "LoopbackHttpServer.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
@@ -38,10 +39,7 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        T* found = M_Form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Control<T>(M_Form, name);
     }
     QLabel* image1() const { return control<QLabel>("Image1"); }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }

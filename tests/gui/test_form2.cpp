@@ -6,6 +6,8 @@
 #include "Utf8UrlEncoding.h"
 #include "WebEngineSandbox.h"
 
+#include "WebTestHelpers.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QJsonDocument>
@@ -24,37 +26,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int Timeout = 20000;
-
-QVariant RunScript(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, Timeout))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
-}
-
-QMenu* VisibleMenu()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
-            return menu;
-    return nullptr;
-}
-
-int VisibleTopLevelWindows()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += widget->isVisible() ? 1 : 0;
-    return count;
-}
 
 // Pixels within a small distance of the colour: the label's text, antialiasing aside.
 int PixelsNear(const QImage& image, QColor colour)
@@ -192,7 +163,7 @@ std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("preview not exposed");
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, Timeout))
+    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
         qWarning("preview page not loaded");
     return form;
 }
@@ -328,7 +299,7 @@ void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt()
     const QString source = RunScript(shown->page(), QStringLiteral("document.querySelector('p[align=center] > a > img').getAttribute('src')")).toString();
     QCOMPARE(source, M_Server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
     // The badge itself comes from the service.
-    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), WebTimeout);
 }
 
 void TestForm2::hoverTextReadsBackAsTyped_data()
@@ -371,14 +342,14 @@ void TestForm2::noContextMenuAlsoAfterReload()
     if (reload) {
         QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
         QTest::mouseClick(label(form.get()), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     }
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QWidget* input = shown->focusProxy();
     QVERIFY(input);
     input->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), WebTimeout);
     const int windowsBefore = VisibleTopLevelWindows();
 
     // Twice over the page: the engine's answer to the first could still be on its way.
@@ -415,7 +386,7 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
         QTRY_VERIFY_WITH_TIMEOUT(RunScript(shown->page(), QStringLiteral("document.querySelector('img').complete "
                                                                          "&& document.querySelector('img').naturalWidth == 77"))
                                      .toBool(),
-                                 Timeout);
+                                 WebTimeout);
         const QJsonObject box = QJsonDocument::fromJson(
                                     RunScript(shown->page(), QStringLiteral("JSON.stringify(document.querySelector('img')"
                                                                             ".getBoundingClientRect())"))
@@ -431,9 +402,9 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
         RunScript(shown->page(), QStringLiteral("window.open('%1')").arg(chat.toString(QUrl::FullyEncoded)));
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(spare->url(), chat, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(spare->url(), chat, WebTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(chat.toString(QUrl::FullyEncoded).mid(M_Server.url(QString()).toString().size())),
-                             Timeout);
+                             WebTimeout);
     QCOMPARE(shown->url(), page);
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
     // Beyond the right edge, so never in view.
@@ -473,30 +444,30 @@ void TestForm2::refreshLabelColoursAndReload()
     // bar's move must have arrived first, or the two fold into none.
     const MoveCounter barMoves(bar);
     QTest::mouseMove(bar, onBar);
-    QTRY_VERIFY_WITH_TIMEOUT(barMoves.count() > 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(barMoves.count() > 0, WebTimeout);
     QTest::mouseMove(refresh, onLabel);
-    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(textPixels(skinBlue), 0);
 
     // A press reloads the file as it is now.
     writePage(M_Folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
     QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
     QTest::mousePress(refresh, button, {}, onLabel);
-    QTRY_VERIFY_WITH_TIMEOUT(textPixels(green) > 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(green) > 0, WebTimeout);
     QCOMPARE(textPixels(red), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QCOMPARE(RunScript(shown->page(), QStringLiteral("document.getElementById('after') != null")).toBool(), true);
     QTest::mouseRelease(refresh, button, {}, onLabel);
     // No release handling: still green.
     QVERIFY(textPixels(green) > 0);
 
     QTest::mouseMove(bar, onBar);
-    QTRY_VERIFY_WITH_TIMEOUT(textPixels(black) > 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(black) > 0, WebTimeout);
     QCOMPARE(textPixels(green), 0);
     QCOMPARE(textPixels(skinBlue), 0);
 
     QTest::mouseMove(refresh, onLabel);
-    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(loaded.count(), 1);
 }
 
