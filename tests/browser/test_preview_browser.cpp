@@ -1,5 +1,5 @@
 #include "HtmlDocument.h"
-#include "LoopbackHttpServer.h"
+#include "EchoPageServer.h"
 #include "PreviewBrowser.h"
 #include "WebEngineSandbox.h"
 
@@ -69,7 +69,7 @@ private slots:
 
 private:
     QTemporaryDir M_Folder;
-    LoopbackHttpServer M_Server;
+    EchoPageServer M_Server;
 };
 
 void TestPreviewBrowser::initTestCase()
@@ -112,7 +112,7 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
     } else {
         expectedUrl = M_Server.url(QStringLiteral("/msg.ww?v=2&uid=x"));
         target = expectedUrl.toString();
-        expectedTitle = LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=x"));
+        expectedTitle = EchoPageServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=x"));
     }
 
     PreviewBrowser browser;
@@ -205,7 +205,7 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
     RunScript(browser->page(), script.replace(QLatin1String("ADDRESS"), QString::fromLatin1(chat.toEncoded())));
     QTRY_COMPARE_WITH_TIMEOUT(other.url(), chat, WebTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(other.page(), QStringLiteral("document.title")).toString(),
-                              LoopbackHttpServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), WebTimeout);
+                              EchoPageServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), WebTimeout);
     QCOMPARE(raised, 1);
     QVERIFY(M_Server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
     QCOMPARE(browser->url(), QUrl::fromLocalFile(page));

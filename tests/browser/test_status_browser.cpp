@@ -1,7 +1,7 @@
 #include "StatusBrowser.h"
 
 // Angle brackets: this folder holds a server of the same name for the preview tests.
-#include <LoopbackHttpServer.h>
+#include "LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #include "ContactCode.h"
 #include "Form2.h"
-#include "LoopbackHttpServer.h"
+#include "EchoPageServer.h"
 #include "PreviewBrowser.h"
 #include "PreviewPage.h"
 #include "Utf8UrlEncoding.h"
@@ -113,7 +113,7 @@ private:
     static QLabel* label(Form2* form);
 
     QTemporaryDir M_Folder;
-    LoopbackHttpServer M_Server;
+    EchoPageServer M_Server;
 };
 
 void TestForm2::initTestCase()

@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "EchoPageServer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -22,34 +22,34 @@ QByteArray BadgePicture()
 
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+EchoPageServer::EchoPageServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&M_Server, &QTcpServer::newConnection, this, &LoopbackHttpServer::Server_newConnection);
+    connect(&M_Server, &QTcpServer::newConnection, this, &EchoPageServer::Server_newConnection);
     M_Server.listen(QHostAddress::LocalHost);
 }
 
-bool LoopbackHttpServer::isListening() const
+bool EchoPageServer::isListening() const
 {
     return M_Server.isListening();
 }
 
-QUrl LoopbackHttpServer::url(const QString& path) const
+QUrl EchoPageServer::url(const QString& path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(M_Server.serverPort()).arg(path));
 }
 
-QStringList LoopbackHttpServer::requestedPaths() const
+QStringList EchoPageServer::requestedPaths() const
 {
     return M_RequestedPaths;
 }
 
-QString LoopbackHttpServer::titleFor(const QString& path)
+QString EchoPageServer::titleFor(const QString& path)
 {
     return QStringLiteral("served ") + path;
 }
 
-void LoopbackHttpServer::Server_newConnection()
+void EchoPageServer::Server_newConnection()
 {
     while (QTcpSocket* socket = M_Server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

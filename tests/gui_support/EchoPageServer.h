@@ -8,10 +8,10 @@
 // A web server on the loopback interface that notes the paths asked for, so a test can see
 // where a browser went without the network. A status picture ("/online.ww...") is a
 // badge-sized PNG; anything else is a page titled after its path.
-class LoopbackHttpServer : public QObject {
+class EchoPageServer : public QObject {
     Q_OBJECT
 public:
-    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    explicit EchoPageServer(QObject* parent = nullptr);
 
     bool isListening() const;
     QUrl url(const QString& path) const;
