@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-enum class CommandMode { Generate, Encode, Help };
+enum class CommandMode { Generate, Encode, Query, Help };
 
 // What one run of corvella-code is asked to do. The name and the hover text are held as
 // the desktop program would hold the same text.
@@ -18,9 +18,12 @@ struct CommandLine {
     CodeKind kind = CodeKind::Html;
     std::u16string hoverText;
     std::u16string name;
+    // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
+    int timeoutSeconds = 10;
+    std::u16string presenceBaseUrl{PresenceBaseUrl};
 };
 
 // Reads the arguments after the program name, left to right; "--help" wins as soon as it is reached.
 std::variant<CommandLine, CommandLineError> ParseCommandLine(std::span<const std::string_view> arguments);
 
-std::string_view CommandLineUsage();
+std::string CommandLineUsage();

@@ -1,7 +1,15 @@
+#include "LoopbackHttpServer.h"
 #include "PresenceSettings.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -13,18 +21,18 @@ struct Run {
     QByteArray err;
 };
 
-Run Finish(QProcess& process)
+Run Finish(QProcess& process, int finishWithinMs = 10000)
 {
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(finishWithinMs) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-Run RunProgram(const QStringList& arguments)
+Run RunProgram(const QStringList& arguments, int finishWithinMs = 10000)
 {
     QProcess process;
     process.start(CORVELLA_CODE_PROGRAM, arguments);
-    return Finish(process);
+    return Finish(process, finishWithinMs);
 }
 
 // QProcess only passes valid UTF-8, so raw bytes go through the shell's printf.
@@ -59,7 +67,34 @@ QByteArray Ubb(const QByteArray& name, char style)
 
 const QByteArray Zhongwen = "%E4%B8%AD%E6%96%87";
 
+const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+const QByteArray Online = "当前在线\n";
+const QByteArray Offline = "当前离线或隐身\n";
+const QByteArray Unknown = "未查询\n";
+
+// How the server answers the status path (and whatever it redirects to) in one row.
+using ServerScript = std::function<void(LoopbackHttpServer&)>;
+
+ServerScript StatusAnswer(const ScriptedResponse& response)
+{
+    return [response](LoopbackHttpServer& server) { server.setRoute("/online.ww", response); };
+}
+
+// Every badge the rows redirect to exists, so only the address tells the state.
+void ServeBadges(LoopbackHttpServer& server)
+{
+    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif"})
+        server.setRoute(path, ScriptedResponse::ok("image/gif", Gif));
+}
+
+QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments)
+{
+    return QStringList{"--query", "--base", server.url()} + arguments;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ServerScript)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -73,6 +108,16 @@ private slots:
     void invalidUtf8();
     void help_data();
     void help();
+    void queryResults_data();
+    void queryResults();
+    void queryRequest_data();
+    void queryRequest();
+    void queryTimeout_data();
+    void queryTimeout();
+    void queryRefusals_data();
+    void queryRefusals();
+    void queryModuleLocation_data();
+    void queryModuleLocation();
 };
 
 void TestCli::outputs_data()
@@ -138,6 +183,22 @@ void TestCli::refusals_data()
     QTest::newRow("empty name") << QStringList{""} << QByteArray("请输入用户名");
     QTest::newRow("empty name with options") << QStringList{"--ubb", ""} << QByteArray("请输入用户名");
     QTest::newRow("empty name to encode") << QStringList{"--encode", ""} << QByteArray("请输入用户名");
+    QTest::newRow("timeout without a query") << QStringList{"--timeout", "5", "u"}
+                                             << QByteArray("--timeout 只能与 --query 一起使用");
+    QTest::newRow("base without a query") << QStringList{"u", "--base", "http://127.0.0.1:1"}
+                                          << QByteArray("--base 只能与 --query 一起使用");
+    QTest::newRow("encode with a timeout") << QStringList{"--encode", "--timeout", "5", "u"}
+                                           << QByteArray("--timeout 只能与 --query 一起使用");
+    QTest::newRow("query and encode") << QStringList{"--query", "--encode", "u"}
+                                      << QByteArray("--query 不能与 --encode 一起使用");
+    QTest::newRow("encode and query") << QStringList{"--encode", "u", "--query"}
+                                      << QByteArray("--encode 不能与 --query 一起使用");
+    QTest::newRow("query with a generation option") << QStringList{"--query", "--style", "2", "u"}
+                                                    << QByteArray("--query 不能与 --style 一起使用");
+    QTest::newRow("query without a name") << QStringList{"--query", "--timeout", "5"} << QByteArray("缺少用户名");
+    QTest::newRow("timeout without a value") << QStringList{"--query", "u", "--timeout"}
+                                             << QByteArray("--timeout 后面缺少值");
+    QTest::newRow("base without a value") << QStringList{"--query", "u", "--base"} << QByteArray("--base 后面缺少值");
 }
 
 void TestCli::refusals()
@@ -187,8 +248,197 @@ void TestCli::help()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QVERIFY(run.out.startsWith("用法:\n"));
-    for (const char* mentioned : {"--style 1|2", "--ubb", "--hover", "--encode", "--help"})
+    for (const char* mentioned : {"--style 1|2", "--ubb", "--hover", "--encode", "--help", "--query", "--timeout",
+                                  "--base"})
         QVERIFY2(run.out.contains(mentioned), mentioned);
+    QVERIFY2(run.out.contains("(默认: " + Base + ")"), "the built-in presence address");
+}
+
+void TestCli::queryResults_data()
+{
+    QTest::addColumn<ServerScript>("script");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("exitCode");
+
+    using R = ScriptedResponse;
+    QTest::newRow("online") << StatusAnswer(R::redirect(302, "/badge/77-19.gif")) << Online << 0;
+    QTest::newRow("offline") << StatusAnswer(R::redirect(302, "/badge/77-18.gif")) << Offline << 1;
+    QTest::newRow("both names count online")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif?then=77-19.gif")) << Online << 0;
+    QTest::newRow("offline after two redirects") << ServerScript([](LoopbackHttpServer& server) {
+        server.setRoute("/online.ww", R::redirect(301, "/hop"));
+        server.setRoute("/hop", R::redirect(307, "/badge/77-18.gif"));
+    }) << Offline << 1;
+    QTest::newRow("the name only in the query of the first address")
+        << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3;
+    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3;
+    QTest::newRow("404") << StatusAnswer(R::status(404)) << Unknown << 3;
+    QTest::newRow("500") << StatusAnswer(R::status(500)) << Unknown << 3;
+    QTest::newRow("connection closed without an answer") << StatusAnswer(R::close()) << Unknown << 3;
+    QTest::newRow("refused connection")
+        << ServerScript([](LoopbackHttpServer& server) { server.stopListening(); }) << Unknown << 3;
+    QTest::newRow("redirect loop") << ServerScript([](LoopbackHttpServer& server) {
+        server.setRoute("/online.ww", R::redirect(302, "/loop"));
+        server.setRoute("/loop", R::redirect(302, "/online.ww?v=2&uid=u&s=1"));
+    }) << Unknown << 3;
+}
+
+void TestCli::queryResults()
+{
+    QFETCH(ServerScript, script);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, exitCode);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    script(server);
+    const Run run = RunProgram(Query(server, {"u"}));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCli::queryRequest_data()
+{
+    QTest::addColumn<QString>("basePath");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("Chinese") << QString() << QStringLiteral("中文") << "/online.ww?v=2&uid=" + Zhongwen + "&s=1";
+    QTest::newRow("ascii unchanged") << QString() << "Shop_01" << QByteArray("/online.ww?v=2&uid=Shop_01&s=1");
+    QTest::newRow("space sent as %20") << QString() << "a b" << QByteArray("/online.ww?v=2&uid=a%20b&s=1");
+    QTest::newRow("only a space") << QString() << " " << QByteArray("/online.ww?v=2&uid=%20&s=1");
+    QTest::newRow("ampersand adds a parameter") << QString() << "a&b" << QByteArray("/online.ww?v=2&uid=a&b&s=1");
+    QTest::newRow("hash ends the query") << QString() << "a#b" << QByteArray("/online.ww?v=2&uid=a");
+    QTest::newRow("non-BMP as two groups")
+        << QString() << QStringLiteral("😀") << QByteArray("/online.ww?v=2&uid=%ED%A0%BD%ED%B8%80&s=1");
+    QTest::newRow("base with a path") << "/presence/v1" << QStringLiteral("中文")
+                                      << "/presence/v1/online.ww?v=2&uid=" + Zhongwen + "&s=1";
+}
+
+void TestCli::queryRequest()
+{
+    QFETCH(QString, basePath);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, target);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute(basePath.toUtf8() + "/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    const Run run = RunProgram({"--query", "--base", server.url(basePath), "--", name});
+    QCOMPARE(run.out, Online);
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].method, QByteArray("GET"));
+    QCOMPARE(requests[0].target, target);
+    QCOMPARE(requests[1].target, QByteArray("/badge/77-19.gif"));
+}
+
+void TestCli::queryTimeout_data()
+{
+    QTest::addColumn<QStringList>("timeout");
+    QTest::addColumn<int>("seconds");
+
+    QTest::newRow("one second") << QStringList{"--timeout", "1"} << 1;
+    QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2;
+    QTest::newRow("ten seconds by default") << QStringList{} << 10;
+}
+
+void TestCli::queryTimeout()
+{
+    QFETCH(QStringList, timeout);
+    QFETCH(int, seconds);
+    LoopbackHttpServer server;
+    server.setRoute("/online.ww", ScriptedResponse::hang());
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = RunProgram(Query(server, timeout + QStringList{"u"}), (seconds + 10) * 1000);
+    const qint64 elapsedMs = clock.elapsed();
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.out, Unknown);
+    QCOMPARE(run.err, "corvella-code: " + QByteArray::number(seconds) + " 秒内没有得到回答\n");
+    QCOMPARE(server.targets(), QList<QByteArray>{"/online.ww?v=2&uid=u&s=1"});
+    QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 5000, QByteArray::number(elapsedMs));
+}
+
+void TestCli::queryRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray badTimeout = "等待时间只能是 1 到 86400 之间的整数秒";
+    const QByteArray badBase = "服务地址必须以 http:// 或 https:// 开头";
+    QTest::newRow("empty name") << QStringList{""} << QByteArray("请输入用户名");
+    QTest::newRow("empty name after a timeout") << QStringList{"--timeout", "5", ""} << QByteArray("请输入用户名");
+    QTest::newRow("two names") << QStringList{"a", "b"} << QByteArray("只能给出一个用户名");
+    for (const char* timeout : {"0", "-1", "00", "abc", "", "1.5", "10s", "+5", " 5", "1e3", "86401",
+                                "99999999999999999999"})
+        QTest::addRow("timeout \"%s\"", timeout) << QStringList{"--timeout", timeout, "u"}
+                                                 << badTimeout + ", 不能是 \"" + timeout + "\"";
+    for (const char* base : {"ftp://127.0.0.1", "127.0.0.1", "http://", "http:///online", "http://127.0.0.1/",
+                             "http://127.0.0.1?x=1", "http://127.0.0.1#top", "http://127.0.0.1 x", "HTTP://127.0.0.1",
+                             ""})
+        QTest::addRow("base \"%s\"", base) << QStringList{"--base", base, "u"}
+                                           << badBase + ", 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \"" + base + "\"";
+}
+
+void TestCli::queryRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    LoopbackHttpServer server;
+    server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    const Run run = RunProgram(Query(server, arguments));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    if (message == "请输入用户名")
+        QCOMPARE(run.err, message + "\n");
+    else
+        QVERIFY2(run.err.contains(message) && run.err.endsWith("\n"), run.err.constData());
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestCli::queryModuleLocation_data()
+{
+    QTest::addColumn<QString>("moduleFolder");
+    QTest::newRow("beside the program") << "bin";
+    QTest::newRow("installed in lib/corvella") << "lib/corvella";
+    QTest::newRow("missing") << QString();
+}
+
+// A copy of the program in bin/ of an empty tree, the query module where the row puts it.
+void TestCli::queryModuleLocation()
+{
+    QFETCH(QString, moduleFolder);
+    const QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString program = tree.filePath("bin/corvella-code");
+    QVERIFY(QDir(tree.path()).mkpath("bin"));
+    QVERIFY(QFile::copy(CORVELLA_CODE_PROGRAM, program));
+    if (!moduleFolder.isEmpty()) {
+        QVERIFY(QDir(tree.path()).mkpath(moduleFolder));
+        QVERIFY(QFile::copy(CORVELLA_CODE_QUERY_MODULE,
+                            tree.filePath(moduleFolder + '/' + QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName())));
+    }
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif"));
+
+    QProcess process;
+    process.start(program, Query(server, {"u"}));
+    const Run query = Finish(process);
+    process.start(program, {"--encode", QStringLiteral("中文")});
+    const Run encode = Finish(process);
+
+    QCOMPARE(encode.out, Zhongwen + "\n");
+    if (moduleFolder.isEmpty()) {
+        QCOMPARE(query.exitCode, 3);
+        QCOMPARE(query.out, QByteArray());
+        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块:"), query.err.constData());
+        QVERIFY(server.requests().isEmpty());
+    } else {
+        QCOMPARE(query.err, QByteArray());
+        QCOMPARE(query.exitCode, 1);
+        QCOMPARE(query.out, Offline);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
