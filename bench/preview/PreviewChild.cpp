@@ -4,6 +4,7 @@
 //   later-preview   the same for a preview after a warm-up one
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
+#include "ProcessMemory.h"
 #include "Form1.h"
 #include "WebEngineSandbox.h"
 
@@ -20,16 +21,6 @@
 #include <string>
 
 namespace {
-
-long RssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 // Closes each preview window as soon as its page has loaded, noting when that was.
 class PreviewCloser : public QObject {

@@ -4,6 +4,7 @@
 // 1000 queries in a row against after the first few. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
+#include "ProcessMemory.h"
 #include "ContactCode.h"
 #include "Form1.h"
 #include "TooltipWatch.h"
@@ -93,16 +94,6 @@ qint64 TimedQuery(QPushButton& command2, TooltipWatch& watch, QEventLoop& waitin
         return -1;
     watch.expect(online ? QStringLiteral("当前在线") : QStringLiteral("当前离线或隐身"));
     return Timed(waiting, idleMs, [&command2] { command2.click(); });
-}
-
-long RssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 long OpenSockets()

@@ -1,5 +1,7 @@
 // Time from process start to the first painted frame, and the memory once idle, for the
 // main window beside a bare window of the same size. Needs a display (xvfb-run).
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,16 +25,6 @@ struct ChildRun {
     double rssKiB = 0;
     double pssKiB = 0;
 };
-
-double ReadKiB(const std::string& file, const char* key)
-{
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(std::strlen(key)));
-    return 0;
-}
 
 bool RunChild(const char* program, ChildRun& run)
 {
@@ -61,8 +53,8 @@ bool RunChild(const char* program, ChildRun& run)
     // Idle memory: after the start-up work has settled.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::string proc = "/proc/" + std::to_string(pid);
-    run.rssKiB = ReadKiB(proc + "/status", "VmRSS:");
-    run.pssKiB = ReadKiB(proc + "/smaps_rollup", "Pss:");
+    run.rssKiB = ProcKiB(proc + "/status", "VmRSS:");
+    run.pssKiB = ProcKiB(proc + "/smaps_rollup", "Pss:");
 
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
