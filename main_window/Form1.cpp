@@ -15,7 +15,6 @@
 
 #include <QButtonGroup>
 #include <QClipboard>
-#include <algorithm>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +25,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 

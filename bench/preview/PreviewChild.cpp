@@ -4,8 +4,8 @@
 //   later-preview   the same for a preview after a warm-up one
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
-#include "ProcessMemory.h"
 #include "Form1.h"
+#include "ProcessMemory.h"
 #include "WebEngineSandbox.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -96,3 +95,4 @@ int main(int argc, char* argv[])
 }
 
 #include "PreviewChild.moc"
+

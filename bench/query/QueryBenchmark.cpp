@@ -4,9 +4,9 @@
 // 1000 queries in a row against after the first few. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
-#include "ProcessMemory.h"
 #include "ContactCode.h"
 #include "Form1.h"
+#include "ProcessMemory.h"
 #include "TooltipWatch.h"
 #include "Utf8UrlEncoding.h"
 #include "WebEngineSandbox.h"

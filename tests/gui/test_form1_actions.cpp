@@ -248,6 +248,9 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     });
     const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
+    const auto windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(),
+                         [](QWidget* window) { return window->objectName() == QLatin1String("Form2"); }));
     QVERIFY2(message.startsWith(QStringLiteral("Orvane系列软件|")), qPrintable(message));
     QVERIFY2(message.contains(pageFilePath()), qPrintable(message));
     QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(message));
