@@ -4,6 +4,7 @@
 #include "PreviewPage.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -13,17 +14,12 @@
 namespace {
 
 // A page hands its new windows only to pages of its own profile, so all preview browsers
-// alive at one time share one. It is off the record: a preview leaves no cache, cookies or
-// storage behind. The last browser to go lets it go, later, once its pages are gone.
-QSharedPointer<QWebEngineProfile> SharedProfile()
+// share one. It is off the record, so a preview leaves no cache, cookies or storage on disk;
+// it lives as long as the application, so a later preview need not set up a profile again.
+QWebEngineProfile* SharedProfile()
 {
-    static QWeakPointer<QWebEngineProfile> shared;
-    QSharedPointer<QWebEngineProfile> profile = shared.toStrongRef();
-    if (!profile) {
-        profile = QSharedPointer<QWebEngineProfile>(new QWebEngineProfile, &QObject::deleteLater);
-        shared = profile;
-    }
-    return profile;
+    static QWebEngineProfile* const shared = new QWebEngineProfile(QCoreApplication::instance());
+    return shared;
 }
 
 // QUrl::fromLocalFile reads a leading "//" as a network share; here it is a root folder
@@ -50,9 +46,8 @@ QUrl AddressOf(const QString& pathOrAddress)
 
 PreviewBrowser::PreviewBrowser(QWidget* parent)
     : QWebEngineView(parent)
-    , M_Profile(SharedProfile())
 {
-    auto* page = new QWebEnginePage(M_Profile.get(), this);
+    auto* page = new QWebEnginePage(SharedProfile(), this);
     // The preview page declares no character set; it is written in the locale's.
     page->settings()->setDefaultTextEncoding(QString::fromStdString(LocaleCharset()));
     // The preview is a local file whose badge and link are on the web; by default the engine

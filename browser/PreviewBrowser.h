@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QSharedPointer>
 #include <QWebEngineView>
 
 class HtmlDocument;
-class QWebEngineProfile;
 
 // A visible embedded browser. A page's request for a new window raises NewWindow2; the
 // browser handed back there loads it. The context menu is offered to the document first.
@@ -35,6 +33,5 @@ protected:
 private:
     void Page_loadFinished();
 
-    QSharedPointer<QWebEngineProfile> M_Profile;
     QPointer<HtmlDocument> M_Document;
 };
