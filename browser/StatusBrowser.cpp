@@ -42,7 +42,6 @@ QUrl RedirectTarget(const QNetworkReply& reply, const QUrl& current)
 
 StatusBrowser::StatusBrowser(QObject* parent)
     : QObject(parent)
-    , M_Network(new QNetworkAccessManager(this))
 {
 }
 
@@ -76,6 +75,10 @@ void StatusBrowser::Request(const QUrl& url)
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
     request.setRawHeader("Accept", ImageAccept);
     request.setRawHeader("Accept-Language", AcceptLanguage);
+    // Made at the first navigation: many runs never query, and the network stack costs
+    // start-up time and memory.
+    if (!M_Network)
+        M_Network = new QNetworkAccessManager(this);
     M_Reply = M_Network->get(request);
     connect(M_Reply, &QIODevice::readyRead, this, &StatusBrowser::Reply_readyRead);
     connect(M_Reply, &QNetworkReply::finished, this, &StatusBrowser::Reply_finished);

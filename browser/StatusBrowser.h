@@ -34,7 +34,7 @@ private:
     void Reply_readyRead();
     void Reply_finished();
 
-    QNetworkAccessManager* M_Network;
+    QNetworkAccessManager* M_Network = nullptr;
     QPointer<QNetworkReply> M_Reply;
     QUrl M_Location;
     int M_Redirects = 0;

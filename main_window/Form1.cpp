@@ -4,6 +4,7 @@
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "HandPointer.h"
+#include "PictureFile.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
@@ -64,7 +65,7 @@ QLabel* PlaceLabel(QWidget* container, const char* name, int left, int top, cons
 QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, const QString& gifFile)
 {
     auto* image = Place<QLabel>(container, name, Twips(left, top, 0, 0));
-    const QPixmap picture(gifFile, "gif");
+    const QPixmap picture = PictureFromFile(gifFile, "gif");
     image->setPixmap(picture);
     image->resize(picture.size());
     return image;
@@ -80,8 +81,8 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
-    // From a pixmap of a named format: an icon made from a file name probes every image plugin.
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/assets/corvella.png"), "png")));
+    // An icon made from a file name would load every image plugin to find the format.
+    setWindowIcon(QIcon(PictureFromFile(QStringLiteral(":/assets/corvella.png"), "png")));
     setFixedSize(TwipsToPixels(11205), TwipsToPixels(6450));
     CreateControls();
     ConnectHandlers();
@@ -149,9 +150,10 @@ void Form1::CreateControls()
     codeKinds->addButton(Option4);
     Option1->setChecked(true);
     Option3->setChecked(true);
-    for (QWidget* control : {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2),
-                             static_cast<QWidget*>(AniGIF1), static_cast<QWidget*>(AniGIF2)})
-        control->setCursor(HandPointer());
+    // The samples show the hand of their own.
+    const QCursor hand = HandPointer();
+    Option1->setCursor(hand);
+    Option2->setCursor(hand);
     // The captionless style options are announced by the samples standing in for their captions.
     Option1->setAccessibleName(QStringLiteral("风格1"));
     Option2->setAccessibleName(QStringLiteral("风格2"));

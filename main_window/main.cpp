@@ -1,3 +1,4 @@
+#include "FontConfigurationPreload.h"
 #include "Form1.h"
 #include "WebEngineSandbox.h"
 
@@ -6,7 +7,10 @@
 int main(int argc, char* argv[])
 {
     PrepareWebEngine();
+    FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    // Qt would otherwise load a configuration of its own at the first caption.
+    fonts.wait();
     Form1 form;
     form.show();
     return application.exec();

@@ -7,8 +7,9 @@
 
 AnimatedPicture::AnimatedPicture(const QString& gifFile, QWidget* parent)
     : QLabel(parent)
-    // Naming the format spares probing every image plugin at start-up.
-    , M_Movie(new QMovie(gifFile, QByteArrayLiteral("gif"), this))
+    // Found by the file's suffix, which asks the GIF reader alone; a format named here would
+    // have Qt load every reader before it in turn.
+    , M_Movie(new QMovie(gifFile, QByteArray(), this))
 {
     setMovie(M_Movie);
     setCursor(HandPointer());

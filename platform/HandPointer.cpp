@@ -1,8 +1,8 @@
 #include "HandPointer.h"
 
-#include <QPixmap>
+#include "PictureFile.h"
 
 QCursor HandPointer()
 {
-    return QCursor(QPixmap(QStringLiteral(":/assets/hand.png"), "png"), 5, 0);
+    return QCursor(PictureFromFile(QStringLiteral(":/assets/hand.png"), "png"), 5, 0);
 }

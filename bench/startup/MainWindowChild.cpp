@@ -1,4 +1,5 @@
 // The real main window, started as the program starts it.
+#include "FontConfigurationPreload.h"
 #include "Form1.h"
 #include "StartupProbe.h"
 #include "WebEngineSandbox.h"
@@ -8,7 +9,10 @@
 int main(int argc, char* argv[])
 {
     PrepareWebEngine();
+    FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    // Qt would otherwise load a configuration of its own at the first caption.
+    fonts.wait();
     Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER));
     StartupProbe probe;
     form.installEventFilter(&probe);

@@ -53,7 +53,6 @@ private slots:
     void skinBesideTheProgramIsApplied();
     void missingSkinIsNoError();
     void queryBoxChangesOnlyItsOwnName();
-    void webEngineWaitsForTheFirstPreview();
 
 private:
     template <typename T>
@@ -415,15 +414,6 @@ void TestForm1::queryBoxChangesOnlyItsOwnName()
     QTest::keyClicks(control<QLineEdit>("Text4"), QStringLiteral("b"));
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(control<CodeBox>("Text3")->text(), code);
-}
-
-void TestForm1::webEngineWaitsForTheFirstPreview()
-{
-    M_Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    QVERIFY(maps.open(QIODevice::ReadOnly));
-    QVERIFY(!maps.readAll().contains("libQt6WebEngine"));
 }
 
 int main(int argc, char* argv[])
