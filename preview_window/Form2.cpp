@@ -50,10 +50,12 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
 
-    // Beyond the right edge: present and working, never seen.
+    // Beyond the right edge: present and working, never seen. Hidden as well, so the engine
+    // draws nothing for it and Tab cannot lose the focus in it.
     WebBrowser2 = new PreviewBrowser(this);
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
     WebBrowser2->setGeometry(448, 48, 113, 65);
+    WebBrowser2->hide();
 
     WebBrowser1 = new PreviewBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

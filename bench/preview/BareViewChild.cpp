@@ -1,5 +1,7 @@
 // The yardstick: a bare web view of the preview browser's size loading the same page file.
-//   first | later   milliseconds from the load call to the page loaded (later: after a warm-up load)
+//   first | later   milliseconds from making the view to the page loaded (later: after a
+//                   warm-up load). Made, shown and loaded, as each preview window does with
+//                   its browser.
 #include "ContactCode.h"
 #include "PreviewPage.h"
 #include "WebEngineSandbox.h"
@@ -17,11 +19,11 @@ namespace {
 
 qint64 TimedLoad(const QString& file)
 {
+    QElapsedTimer clock;
+    clock.start();
     QWebEngineView view;
     view.resize(305, 121);
     view.show();
-    QElapsedTimer clock;
-    clock.start();
     QEventLoop loop;
     QObject::connect(&view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
     view.load(QUrl::fromLocalFile(file));

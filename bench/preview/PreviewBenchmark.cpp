@@ -50,6 +50,7 @@ void MemoryAfterFiftyPreviews(benchmark::State& state)
 
 BENCHMARK_CAPTURE(PageLoaded, first_bare_view, BARE_VIEW_CHILD, "first")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(PageLoaded, first_preview, PREVIEW_CHILD, "first-preview")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(PageLoaded, first_preview_engine_load, PREVIEW_CHILD, "engine-load")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(PageLoaded, later_bare_view, BARE_VIEW_CHILD, "later")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(PageLoaded, later_preview, PREVIEW_CHILD, "later-preview")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MemoryAfterFiftyPreviews)->Iterations(1)->Unit(benchmark::kSecond);

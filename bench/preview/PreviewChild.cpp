@@ -3,6 +3,9 @@
 //   first-preview   milliseconds from the Preview click to the page loaded
 //   later-preview   the same for a preview after a warm-up one
 //   cycles          RSS in KiB after the first and after the 50th preview
+//   engine-load     milliseconds to bring in the web engine as the first preview does (the
+//                   OpenGL context it shares, then the preview module), which a program
+//                   linking the engine pays at start-up instead
 // Like the program, it does not link the web engine: the preview module brings it.
 #include "Form1.h"
 #include "ProcessMemory.h"
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -76,7 +80,15 @@ int main(int argc, char* argv[])
     PreviewCloser closer;
     application.installEventFilter(&closer);
 
-    if (mode == "first-preview") {
+    if (mode == "engine-load") {
+        QElapsedTimer clock;
+        clock.start();
+        ShareOpenGLContextWithWebEngine();
+        QLibrary module(QStringLiteral(PREVIEW_MODULE));
+        if (!module.load())
+            return 1;
+        std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+    } else if (mode == "first-preview") {
         std::printf("%lld\n", static_cast<long long>(TimedPreview(form, closer)));
     } else if (mode == "later-preview") {
         TimedPreview(form, closer);
@@ -88,7 +100,7 @@ int main(int argc, char* argv[])
             TimedPreview(form, closer);
         std::printf("%ld %ld\n", afterFirst, RssKiB());
     } else {
-        std::fprintf(stderr, "usage: %s first-preview|later-preview|cycles\n", argv[0]);
+        std::fprintf(stderr, "usage: %s first-preview|later-preview|cycles|engine-load\n", argv[0]);
         return 2;
     }
     return 0;

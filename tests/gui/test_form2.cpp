@@ -225,7 +225,8 @@ void TestForm2::controlsAsLaidOut()
     auto* control = form->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), container);
-    QVERIFY(control->isVisible());
+    // The spare browser loads out of sight without being drawn at all.
+    QCOMPARE(control->isVisible(), name != QLatin1String("WebBrowser2"));
     if (name == QLatin1String("Label1")) {
         QCOMPARE(label(form.get())->text(), QStringLiteral("刷新页面"));
         geometry = QRect(QPoint(108, 4), control->sizeHint());
