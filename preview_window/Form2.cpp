@@ -33,8 +33,8 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     move(screen()->availableGeometry().center() - rect().center());
 
     // Created in tab order, then stacked: the bar on top, the visible browser at the bottom.
-    // The engine relinks a browser into the tab chain when it makes its input widget; with
-    // the two browsers the only controls that take focus, Tab cycles the same either way.
+    // The engine relinks a browser into the tab chain when it makes its input widget; the
+    // spare browser, hidden, never makes one and never takes the focus.
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 88, 273, 25);

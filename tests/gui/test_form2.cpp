@@ -100,6 +100,7 @@ private slots:
     void pageWindowsLoadOutOfSightInWebBrowser2();
     void refreshLabelColoursAndReload_data();
     void refreshLabelColoursAndReload();
+    void tabNeverTakesTheFocusOutOfSight();
     void escapeDoesNotCloseButTheCloseBoxDoes();
     void eachNewWindowLoadsThePageAsNowWritten();
 
@@ -470,6 +471,25 @@ void TestForm2::refreshLabelColoursAndReload()
     QTest::mouseMove(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(loaded.count(), 1);
+}
+
+void TestForm2::tabNeverTakesTheFocusOutOfSight()
+{
+    auto form = openPreview(M_Folder.path());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* input = browser(form.get(), "WebBrowser1")->focusProxy();
+    input->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+    PreviewBrowser* spare = browser(form.get(), "WebBrowser2");
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // The page hands a Tab past its last link back to the window, later.
+        QTest::qWait(300);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY(focused != spare && !spare->isAncestorOf(focused));
+    }
 }
 
 void TestForm2::escapeDoesNotCloseButTheCloseBoxDoes()
