@@ -121,7 +121,8 @@ void Form1::CreateControls()
     Label4 = PlaceLabel(Frame3, "Label4", 240, 480, QStringLiteral("请输入旺旺用户名:"));
     Text4 = Place<QLineEdit>(Frame3, "Text4", Twips(2280, 460, 2775, 270));
     Label5 = PlaceLabel(Frame3, "Label5", 240, 1160, QStringLiteral("该用户当前状态:"));
-    Image1 = PlacePicture(Frame3, "Image1", 2280, 1080, OfflinePicture);
+    Image1 = Place<QLabel>(Frame3, "Image1", Twips(2280, 1080, 0, 0));
+    SetImage1Picture(Image2);
     Image1->setToolTip(QStringLiteral("未查询"));
     Command2 = Place<QPushButton>(Frame3, "Command2", Twips(240, 1680, 4815, 735), QStringLiteral("查询"));
 
