@@ -4,9 +4,12 @@
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "HandPointer.h"
+#include "InstallLayout.h"
 #include "PictureFile.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
+#include "PreviewPageFolder.h"
+#include "ProgramIcon.h"
 #include "PublisherSettings.h"
 #include "SkinH.h"
 #include "StatusBar.h"
@@ -77,12 +80,12 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
+    , M_PageFolder(FromView(PreviewPageFolder(View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
-    // An icon made from a file name would load every image plugin to find the format.
-    setWindowIcon(QIcon(PictureFromFile(QStringLiteral(":/assets/corvella.png"), "png")));
+    setWindowIcon(ProgramIcon());
     setFixedSize(TwipsToPixels(11205), TwipsToPixels(6450));
     CreateControls();
     ConnectHandlers();
@@ -190,8 +193,12 @@ void Form1::ConnectHandlers()
 
 void Form1::Form_Load()
 {
-    // The outcome is ignored: without a skin the windows keep the platform's look.
-    SkinH_AttachEx(M_ProgramFolder + QStringLiteral("/skinh.she"), QString());
+    // Beside the program first (the build tree, or a skin the user put there), then the
+    // installed one. Without a skin the windows keep the platform's look.
+    if (!SkinH_AttachEx(M_ProgramFolder + QStringLiteral("/skinh.she"), QString()))
+        SkinH_AttachEx(M_ProgramFolder + QLatin1Char('/') + QString::fromUtf8(InstalledDataFolder)
+                           + QStringLiteral("/skinh.she"),
+                       QString());
     W1->setSilent(true);
 }
 
@@ -278,12 +285,18 @@ void Form1::Command4_Click()
         WriteStatusMessage(QStringLiteral("UBB代码不支持预览,您可预览HTML代码,效果一样.."));
         return;
     }
-    if (const auto error = WritePreviewPage(View(M_ProgramFolder), View(code))) {
+    // The cache folder may not exist yet; the program's own folder is taken as it stands.
+    std::optional<PreviewPageError> error;
+    if (M_PageFolder != M_ProgramFolder)
+        error = MakePreviewPageFolder(View(M_PageFolder));
+    if (!error)
+        error = WritePreviewPage(View(M_PageFolder), View(code));
+    if (error) {
         ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
         return;
     }
-    if (!M_PreviewWindow.ShowPreviewWindow(M_ProgramFolder))
+    if (!M_PreviewWindow.ShowPreviewWindow(M_PageFolder))
         ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewWindow.errorString()));
 }
 

@@ -21,8 +21,8 @@ class StatusBrowser;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // The program's folder holds skinh.she and the preview page; the presence base address
-    // is where the status query goes.
+    // The program's folder holds skinh.she, and the preview page unless the program is
+    // installed (PreviewPageFolder); the presence base address is where the status query goes.
     explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
                    const QString& presenceBaseUrl = QString::fromUtf16(PresenceBaseUrl.data(),
                                                                        qsizetype(PresenceBaseUrl.size())),
@@ -53,6 +53,7 @@ private:
     void SetImage1Picture(const QLabel* source);
 
     const QString M_ProgramFolder;
+    const QString M_PageFolder;
     const QString M_PresenceBaseUrl;
     QString M_Uid;
     QString M_QueryUid;

@@ -9,6 +9,8 @@ int main(int argc, char* argv[])
     PrepareWebEngine();
     FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    // Names the desktop entry, whose icon and name the desktop then shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvella"));
     // Qt would otherwise load a configuration of its own at the first caption.
     fonts.wait();
     Form1 form;

@@ -23,7 +23,7 @@ QIcon NoIcon()
 
 } // namespace
 
-Form2::Form2(const QString& programFolder, QWidget* parent)
+Form2::Form2(const QString& pageFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -67,7 +67,7 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     connect(WebBrowser1, &PreviewBrowser::NewWindow2, this, &Form2::WebBrowser1_NewWindow2);
 
     setWindowIcon(NoIcon());
-    WebBrowser1->Navigate(QString::fromStdU16String(PreviewPagePath(programFolder.toStdU16String())));
+    WebBrowser1->Navigate(QString::fromStdU16String(PreviewPagePath(pageFolder.toStdU16String())));
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)

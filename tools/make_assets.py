@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Draws the pictures in assets/: the two badges, the style-2 icon, the window icon and the
-hand pointer. Needs Debian's python3-pil and fonts-wqy-microhei; the build itself needs
+"""Draws the pictures in assets/: the two badges, the style-2 icon, the window icon in every
+size the icon theme gets, and the hand pointer. Needs Debian's python3-pil and fonts-wqy-microhei; the build itself needs
 neither, since the results are committed. Run it again after changing the artwork:
 
     tools/make_assets.py
@@ -200,11 +200,16 @@ def style2_icon():
     save_gif(ASSETS / "style2.gif", frames, STYLE2_DELAYS, transparent=True)
 
 
-def window_icon():
-    """A blue tile with a white speech bubble holding a code mark."""
-    size = (32, 32)
+# The window icon and the hicolor theme's icons, one file a size.
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
+def window_icon(size):
+    """A blue tile with a white speech bubble holding a code mark, drawn on a 32-unit grid."""
+    unit = size / 32
 
     def draw(d, s):
+        s *= unit
         d.rounded_rectangle(scaled((1, 1, 31, 31), s), radius=7 * s, fill=BLUE_RIM)
         d.rounded_rectangle(scaled((2, 2, 30, 30), s), radius=6 * s, fill=BLUE_FACE)
         d.rounded_rectangle(scaled((6, 7, 26, 22), s), radius=4 * s, fill=WHITE)
@@ -213,8 +218,7 @@ def window_icon():
         d.line([tuple(scaled(p, s)) for p in ((13, 11.5), (10, 14.5), (13, 17.5))], fill=BLUE_FACE, width=line)
         d.line([tuple(scaled(p, s)) for p in ((19, 11.5), (22, 14.5), (19, 17.5))], fill=BLUE_FACE, width=line)
         d.line([tuple(scaled(p, s)) for p in ((17.2, 11), (14.8, 18))], fill=RED_TEXT, width=line)
-    icon = smooth(size, draw)
-    icon.save(ASSETS / "corvella.png")
+    smooth((size, size), draw).save(ASSETS / f"corvella-{size}.png", optimize=True)
 
 
 # White inside of the hand, as (left, top, right, bottom) rows of pixels, both ends included.
@@ -252,5 +256,6 @@ if __name__ == "__main__":
     offline_badge()
     online_badge()
     style2_icon()
-    window_icon()
+    for icon_size in ICON_SIZES:
+        window_icon(icon_size)
     hand_pointer()

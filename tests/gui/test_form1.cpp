@@ -2,12 +2,15 @@
 #include "ContactCode.h"
 #include "Form1.h"
 #include "ControlLookup.h"
+#include "InstallLayout.h"
+#include "ProgramIcon.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 #include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,6 +55,8 @@ private slots:
     void statusMessageTouchesOnlyPanelTwosText();
     void skinBesideTheProgramIsApplied();
     void missingSkinIsNoError();
+    void installedSkinIsTheFallback_data();
+    void installedSkinIsTheFallback();
     void queryBoxChangesOnlyItsOwnName();
 
 private:
@@ -182,7 +187,10 @@ void TestForm1::windowSettings()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!M_Form->windowIcon().isNull());
-    QCOMPARE(M_Form->windowIcon().availableSizes().value(0), QSize(32, 32));
+    QList<QSize> sizes;
+    for (const int size : ProgramIconSizes())
+        sizes << QSize(size, size);
+    QCOMPARE(M_Form->windowIcon().availableSizes(), sizes);
 }
 
 void TestForm1::startState()
@@ -404,6 +412,40 @@ void TestForm1::missingSkinIsNoError()
     Form1 plain(empty.path(), Base);
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
     QVERIFY(plain.findChild<StatusBrowser*>(QStringLiteral("W1"))->Silent());
+}
+
+void TestForm1::installedSkinIsTheFallback_data()
+{
+    QTest::addColumn<QByteArray>("besideTheProgram");
+    QTest::addColumn<QByteArray>("inTheDataFolder");
+    QTest::addColumn<QByteArray>("applied");
+
+    const QByteArray beside = "QPushButton { color: #123456; }";
+    const QByteArray installed = "QPushButton { color: #654321; }";
+    QTest::newRow("installed only") << QByteArray() << installed << installed;
+    QTest::newRow("the one beside the program first") << beside << installed << beside;
+}
+
+// A tree laid out as installed, bin/ with the data folder beside it; a skin where the row puts one.
+void TestForm1::installedSkinIsTheFallback()
+{
+    QFETCH(QByteArray, besideTheProgram);
+    QFETCH(QByteArray, inTheDataFolder);
+    QFETCH(QByteArray, applied);
+    QTemporaryDir tree;
+    const QString bin = tree.filePath(QStringLiteral("bin"));
+    const QString data = QDir::cleanPath(bin + QLatin1Char('/') + QString::fromUtf8(InstalledDataFolder));
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data));
+    for (const auto& [folder, sheet] : {std::pair(bin, besideTheProgram), std::pair(data, inTheDataFolder)}) {
+        if (sheet.isEmpty())
+            continue;
+        QFile skin(folder + QStringLiteral("/skinh.she"));
+        QVERIFY(skin.open(QIODevice::WriteOnly));
+        skin.write(sheet);
+    }
+    qApp->setStyleSheet(QString());
+    Form1 skinned(bin, Base);
+    QCOMPARE(qApp->styleSheet(), QString::fromLatin1(applied));
 }
 
 void TestForm1::queryBoxChangesOnlyItsOwnName()

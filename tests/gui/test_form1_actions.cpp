@@ -3,6 +3,7 @@
 #include "ContactCode.h"
 #include "ControlLookup.h"
 #include "Form1.h"
+#include "InstallLayout.h"
 #include "WebTestHelpers.h"
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
@@ -25,6 +26,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +40,15 @@ public:
 public slots:
     void open(const QUrl& url) { opened << url; }
 };
+
+// A tree laid out as installed: the program folder bin/ with the installed data folder beside it.
+QString InstalledProgramFolder(const QTemporaryDir& tree)
+{
+    const QString bin = tree.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QDir().mkpath(QDir::cleanPath(bin + QLatin1Char('/') + QString::fromUtf8(InstalledDataFolder)));
+    return bin;
+}
 
 // The preview window comes from its own module, so it is known by name, not by class.
 QWidget* PreviewWindow()
@@ -62,6 +73,8 @@ private slots:
     void previewAndCopyAcceptBlankCode();
     void eachPreviewRewritesThePageInANewWindow();
     void unwritablePageFileIsReportedAndTheProgramGoesOn();
+    void installedProgramPreviewsFromTheCacheFolder();
+    void cacheFolderThatCannotBeMadeIsReported();
     void copyPutsTheWholeCodeOnTheClipboard();
     void copyWithEmptyCodeBox();
     void messageBoxes_data();
@@ -80,6 +93,8 @@ private:
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())); }
     void generate(const QString& name, const QString& hover, const char* kindOption = "Option3");
+    // The window of a program in programFolder, made with the environment as it is now.
+    void replaceForm(const QString& programFolder);
     // Clicks Preview; while the preview window is open, runs inspect on it, then closes it
     // as the user would. Returns whether a preview window was shown.
     bool preview(const std::function<void(QWidget*)>& inspect = {});
@@ -102,6 +117,13 @@ void TestForm1Actions::cleanup()
     M_Form = nullptr;
     QFile::remove(pageFilePath());
     QDir(pageFilePath()).removeRecursively();
+}
+
+void TestForm1Actions::replaceForm(const QString& programFolder)
+{
+    delete M_Form;
+    M_Form = new Form1(programFolder, Base);
+    M_Form->show();
 }
 
 void TestForm1Actions::generate(const QString& name, const QString& hover, const char* kindOption)
@@ -256,6 +278,60 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(message));
     QCOMPARE(statusMessage(), before);
     QVERIFY(M_Form->isVisible());
+}
+
+void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString programFolder = InstalledProgramFolder(tree);
+    const QString cacheFolder = tree.filePath(QStringLiteral("home/.cache/corvella"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tree.filePath(QStringLiteral("home/.cache"))));
+    replaceForm(programFolder);
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+
+    generate(QStringLiteral("中文"), QStringLiteral("和我联系"));
+    QString shownFile, hover;
+    const bool shown = preview([&](QWidget* window) {
+        auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(), 20000);
+        shownFile = browser->url().toLocalFile();
+        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').title")).toString();
+    });
+    QVERIFY(shown);
+    QCOMPARE(shownFile, cacheFolder + QStringLiteral("/test.htm"));
+    QCOMPARE(hover, QStringLiteral("和我联系"));
+    QVERIFY(QFile::exists(cacheFolder + QStringLiteral("/test.htm")));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(cacheFolder).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), 0700);
+    QVERIFY(QDir(programFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+void TestForm1Actions::cacheFolderThatCannotBeMadeIsReported()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    // Permissions do not stop root, so a file where the cache folder should be stops it.
+    QFile blocker(tree.filePath(QStringLiteral("cache")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName()));
+    replaceForm(InstalledProgramFolder(tree));
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+
+    generate(QStringLiteral("a"), QString());
+    bool previewShown = false;
+    QTimer::singleShot(0, this, [&] {
+        previewShown = PreviewWindow();
+    });
+    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    QVERIFY(!previewShown);
+    QCOMPARE(message, QStringLiteral("Orvane系列软件|无法写入预览页面:%1/corvella/test.htm\n%2")
+                          .arg(blocker.fileName(), QString::fromLocal8Bit(strerror(ENOTDIR))));
 }
 
 void TestForm1Actions::copyPutsTheWholeCodeOnTheClipboard()

@@ -1,4 +1,5 @@
 #include "HandPointer.h"
+#include "ProgramIcon.h"
 
 #include <QFile>
 #include <QImage>
@@ -44,6 +45,7 @@ private slots:
     void gifs_data();
     void gifs();
     void onlineBadgeFramesDiffer();
+    void windowIcon_data();
     void windowIcon();
     void handPointer();
 };
@@ -111,14 +113,23 @@ void TestAssets::onlineBadgeFramesDiffer()
     }
 }
 
+void TestAssets::windowIcon_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : ProgramIconSizes())
+        QTest::addRow("%d px", size) << size;
+}
+
 void TestAssets::windowIcon()
 {
-    const QImage icon(QStringLiteral(":/assets/corvella.png"));
-    QCOMPARE(icon.size(), QSize(32, 32));
+    QFETCH(int, size);
+    const QImage icon(QStringLiteral(":/assets/corvella-%1.png").arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
     QVERIFY(icon.hasAlphaChannel());
     // Clear corners around an opaque middle: the transparency is used, not merely present.
-    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(icon.pixel(16, 16)), 255);
+    // The smallest sizes keep a trace of the soft edge in the corner pixel.
+    QVERIFY(qAlpha(icon.pixel(0, 0)) < 8);
+    QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
 }
 
 void TestAssets::handPointer()
