@@ -291,7 +291,8 @@ void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
     qunsetenv("XDG_CACHE_HOME");
     QVERIFY(QTest::qWaitForWindowExposed(M_Form));
 
-    generate(QStringLiteral("中文"), QStringLiteral("和我联系"));
+    // The badge address goes nowhere but loopback.
+    control<CodeBox>("Text3")->setText(QStringLiteral("<img src=\"http://127.0.0.1:9/badge.gif\" title=\"和我联系\" />"));
     QString shownFile, hover;
     const bool shown = preview([&](QWidget* window) {
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));

@@ -1,0 +1,278 @@
+#include "InstalledFiles.h"
+#include "LoopbackHttpServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString HoverText = QStringLiteral("和我联系");
+
+// Who runs the installed program; dropping means starting it through setpriv.
+struct User {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool dropping = false;
+};
+
+// The status of every entry under folder (size, times of change, mode, owner), for telling
+// whether anything was added, removed or written there.
+QMap<QString, QString> Snapshot(const QString& folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        entries.insert(path.mid(folder.size() + 1), QStringLiteral("%1 %2.%3 %4 %5")
+                                                          .arg(status.st_size)
+                                                          .arg(status.st_mtim.tv_sec)
+                                                          .arg(status.st_mtim.tv_nsec)
+                                                          .arg(status.st_mode, 0, 8)
+                                                          .arg(status.st_uid));
+    }
+    return entries;
+}
+
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+QString Sha1Of(const QString& file)
+{
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable %1>").arg(file);
+    return QString::fromLatin1(QCryptographicHash::hash(opened.readAll(), QCryptographicHash::Sha1).toHex());
+}
+
+struct stat StatusOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// The lines "item value" the driver prints.
+QMap<QString, QString> Items(const QByteArray& output)
+{
+    QMap<QString, QString> items;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            items.insert(QString::fromUtf8(line.left(space)), QString::fromUtf8(line.mid(space + 1)));
+    }
+    return items;
+}
+
+} // namespace
+
+// The tree that `cmake --install --prefix` makes, run the way a user runs it.
+class TestInstalledTree : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filesGoToTheirFolders();
+    void iconsHaveTheSizeOfTheirFolder();
+    void previewWritesOnlyIntoTheUsersCache_data();
+    void previewWritesOnlyIntoTheUsersCache();
+    void commandLineFindsItsQueryModule();
+
+private:
+    // An ordinary user: nobody when the tests run as root, else whoever runs them.
+    std::optional<User> ordinaryUser() const;
+    // A home folder owned by user, with what the program needs to reach the display.
+    bool makeHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const;
+    void start(QProcess& process, const User& user, const QString& program, const QStringList& arguments) const;
+
+    QTemporaryDir M_Prefix;
+};
+
+void TestInstalledTree::initTestCase()
+{
+    QVERIFY(M_Prefix.isValid());
+    // Others must reach the tree, as they reach /usr.
+    QVERIFY(QFile::setPermissions(M_Prefix.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                       | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                       | QFileDevice::ExeOther));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(CORVELLA_BUILD_FOLDER),
+                                                   QStringLiteral("--prefix"), M_Prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+             install.readAll().constData());
+}
+
+void TestInstalledTree::filesGoToTheirFolders()
+{
+    QCOMPARE(FilesUnder(M_Prefix.path()), InstalledFiles());
+}
+
+void TestInstalledTree::iconsHaveTheSizeOfTheirFolder()
+{
+    for (const int size : ProgramIconSizes()) {
+        const QString file = M_Prefix.filePath(
+            QStringLiteral(CORVELLA_INSTALL_SHAREDIR "/icons/hicolor/%1x%1/apps/corvella.png").arg(size));
+        QCOMPARE(QImage(file).size(), QSize(size, size));
+    }
+}
+
+void TestInstalledTree::previewWritesOnlyIntoTheUsersCache_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<bool>("xdgCacheHome");
+    QTest::newRow("ordinary user, XDG_CACHE_HOME") << false << true;
+    QTest::newRow("ordinary user, ~/.cache") << false << false;
+    QTest::newRow("root") << true << false;
+}
+
+void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(bool, xdgCacheHome);
+    std::optional<User> user = asRoot ? std::optional<User>(User()) : ordinaryUser();
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("only root runs the program as root");
+    if (!user)
+        QSKIP("there is no user 'nobody' to run the installed program as");
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment;
+    QVERIFY(makeHome(home, *user, environment));
+    const QString driver = home.filePath(QStringLiteral("driver.so"));
+    QVERIFY(QFile::copy(QStringLiteral(INSTALLED_PROGRAM_DRIVER), driver));
+    environment.insert(QStringLiteral("LD_PRELOAD"), driver);
+    // The page's badge points at the real service: a proxy on loopback that takes no
+    // connections keeps every request on the machine.
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--disable-background-networking --proxy-server=127.0.0.1:9"));
+    const QString cacheFolder = xdgCacheHome ? home.filePath(QStringLiteral("elsewhere/cache")) + QStringLiteral("/corvella")
+                                             : home.filePath(QStringLiteral(".cache/corvella"));
+    if (xdgCacheHome)
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("elsewhere/cache")));
+
+    const QMap<QString, QString> before = Snapshot(M_Prefix.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home.path());
+    start(program, *user, M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella")), {});
+    QVERIFY(program.waitForFinished(180000));
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, errors.constData());
+    const QMap<QString, QString> seen = Items(program.readAllStandardOutput());
+
+    QCOMPARE(seen.value(QStringLiteral("page")), cacheFolder + QStringLiteral("/test.htm"));
+    QCOMPARE(seen.value(QStringLiteral("badge-title")), HoverText);
+    const struct stat folder = StatusOf(cacheFolder);
+    QCOMPARE(folder.st_uid, user->uid);
+    QCOMPARE(int(folder.st_mode & 07777), 0700);
+    QCOMPARE(StatusOf(cacheFolder + QStringLiteral("/test.htm")).st_uid, user->uid);
+    QCOMPARE(Snapshot(M_Prefix.path()), before);
+
+    // The skin and the desktop entry the program names are the installed ones.
+    QCOMPARE(seen.value(QStringLiteral("style-sheet")),
+             Sha1Of(M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_DATADIR "/skinh.she"))));
+    QVERIFY(QFile::exists(M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_SHAREDIR "/applications/%1.desktop")
+                                                .arg(seen.value(QStringLiteral("desktop-file"))))));
+}
+
+void TestInstalledTree::commandLineFindsItsQueryModule()
+{
+    const std::optional<User> user = ordinaryUser();
+    if (!user)
+        QSKIP("there is no user 'nobody' to run the installed program as");
+    LoopbackHttpServer server;
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")));
+
+    const QMap<QString, QString> before = Snapshot(M_Prefix.path());
+    QProcess program;
+    program.setWorkingDirectory(QDir::rootPath());
+    start(program, *user, M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code")),
+          {QStringLiteral("--query"), QStringLiteral("--base"), server.url(), QStringLiteral("中文")});
+    QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("当前在线\n"));
+    QCOMPARE(Snapshot(M_Prefix.path()), before);
+}
+
+std::optional<User> TestInstalledTree::ordinaryUser() const
+{
+    if (::geteuid() != 0)
+        return User{::getuid(), ::getgid(), false};
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return std::nullopt;
+    return User{nobody->pw_uid, nobody->pw_gid, true};
+}
+
+bool TestInstalledTree::makeHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const
+{
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkdir(runtime) || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                       | QFileDevice::ExeOwner))
+        return false;
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
+        if (own.contains(name))
+            environment.insert(name, own.value(name));
+    // The display's key, where the user can read it.
+    if (own.contains(QStringLiteral("XAUTHORITY"))) {
+        const QString key = home.filePath(QStringLiteral(".Xauthority"));
+        if (!QFile::copy(own.value(QStringLiteral("XAUTHORITY")), key))
+            return false;
+        environment.insert(QStringLiteral("XAUTHORITY"), key);
+    }
+    if (!user.dropping)
+        return true;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList owned = {home.path()};
+    while (it.hasNext())
+        owned << it.next();
+    for (const QString& path : owned)
+        if (::chown(QFile::encodeName(path).constData(), user.uid, user.gid) != 0)
+            return false;
+    return true;
+}
+
+void TestInstalledTree::start(QProcess& process, const User& user, const QString& program,
+                              const QStringList& arguments) const
+{
+    if (!user.dropping) {
+        process.start(program, arguments);
+        return;
+    }
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{QStringLiteral("--reuid=%1").arg(user.uid), QStringLiteral("--regid=%1").arg(user.gid),
+                              QStringLiteral("--clear-groups"), program}
+                      + arguments);
+}
+
+QTEST_GUILESS_MAIN(TestInstalledTree)
+#include "test_installed_tree.moc"
