@@ -28,13 +28,14 @@ QString ChineseName(int characters)
     return name;
 }
 
-// The handler's work and everything it leaves for the window to do before it answers again.
-double MsUntilPainted(QWidget& window, const std::function<void()>& action)
+// The handler's work, the repaint of the control it changed and whatever else it left for
+// the window to do before it answers again.
+double MsUntilPainted(QWidget& changed, const std::function<void()>& action)
 {
     QElapsedTimer clock;
     clock.start();
     action();
-    window.repaint();
+    changed.repaint();
     QCoreApplication::processEvents();
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -49,14 +50,14 @@ void GenerateWithLongName(benchmark::State& state)
     auto* text3 = form.findChild<CodeBox*>(QStringLiteral("Text3"));
     auto* command1 = form.findChild<QPushButton*>(QStringLiteral("Command1"));
     const QString name = ChineseName(characters);
-    const double pasteMs = MsUntilPainted(form, [&] { text1->setText(name); });
+    const double pasteMs = MsUntilPainted(*text1, [&] { text1->setText(name); });
     if (text1->text() != name) {
         state.SkipWithError("Text1 cut the name");
         return;
     }
     qsizetype codeLength = 0;
     for (auto _ : state) {
-        const double ms = MsUntilPainted(form, [&] { command1->click(); });
+        const double ms = MsUntilPainted(*text3, [&] { command1->click(); });
         state.SetIterationTime(ms / 1000);
         codeLength = text3->text().size();
     }
