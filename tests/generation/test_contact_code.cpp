@@ -200,14 +200,14 @@ void TestContactCode::markdownSnippets_data()
     const QString zw = "%E4%B8%AD%E6%96%87";
     const auto image = [](const QString& tail) { return Base + "/online.ww?v=2&uid=" + tail; };
     const auto chat = [](const QString& tail) { return Base + "/msg.ww?v=2&uid=" + tail; };
-    QTest::newRow("plain, style 1") << zw << 1 << QStringLiteral("和我联系") << image(zw + "&s=1")
-                                    << chat(zw + "&s=1") << QStringLiteral("和我联系");
-    QTest::newRow("empty hover, style 2") << zw << 2 << QString() << image(zw + "&s=2") << chat(zw + "&s=2")
-                                          << QString();
-    QTest::newRow("inline markup in the hover") << "u" << 1 << "a]b [c] `d` *e* _f_ <g> ~h~ |i| \\j (k) !l #m"
-                                                << image("u&s=1") << chat("u&s=1")
-                                                << "a\\]b \\[c\\] \\`d\\` \\*e\\* \\_f\\_ \\<g> \\~h\\~ "
-                                                   "\\|i\\| \\\\j (k) !l #m";
+    QTest::newRow("plain, style 1") << zw << 1 << QStringLiteral("和我联系") << image(zw + "&s=1") << chat(zw + "&s=1")
+                                    << QStringLiteral("和我联系");
+    QTest::newRow("empty hover, style 2")
+        << zw << 2 << QString() << image(zw + "&s=2") << chat(zw + "&s=2") << QString();
+    QTest::newRow("inline markup in the hover")
+        << "u" << 1 << "a]b [c] `d` *e* _f_ <g> ~h~ |i| \\j (k) !l #m" << image("u&s=1") << chat("u&s=1")
+        << "a\\]b \\[c\\] \\`d\\` \\*e\\* \\_f\\_ \\<g> \\~h\\~ "
+           "\\|i\\| \\\\j (k) !l #m";
     QTest::newRow("references and line breaks in the hover")
         << "u" << 1 << "&amp; & &#10; &x a\r\nb" << image("u&s=1") << chat("u&s=1")
         << "&amp;amp; & &amp;#10; &x a&#13;&#10;b";
@@ -231,7 +231,8 @@ void TestContactCode::markdownSnippets()
     QFETCH(QString, image);
     QFETCH(QString, chat);
     QFETCH(QString, escapedHover);
-    QCOMPARE(Build(encodedName, style, CodeKind::Markdown, hover), "[![" + escapedHover + "](" + image + ")](" + chat + ")");
+    QCOMPARE(Build(encodedName, style, CodeKind::Markdown, hover),
+             "[![" + escapedHover + "](" + image + ")](" + chat + ")");
 }
 
 QTEST_APPLESS_MAIN(TestContactCode)
