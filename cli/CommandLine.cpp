@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include "PrintableText.h"
 #include "Utf16Text.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,43 +15,106 @@ constexpr std::string_view Program = "corvella-code: ";
 constexpr std::string_view SeeHelp = " (用 --help 查看用法)";
 // A day; far below what the query's timer can hold in milliseconds.
 constexpr int LongestTimeoutSeconds = 86400;
+constexpr int MostJobs = 32;
+
+// The options that have no short form.
+enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption };
+
+// What getopt_long returns for a name, in its place among the options.
+constexpr int NameArgument = 1;
+
+constexpr option LongOptions[] = {
+    {"style", required_argument, nullptr, 's'},
+    {"ubb", no_argument, nullptr, 'u'},
+    {"markdown", no_argument, nullptr, 'm'},
+    {"hover", required_argument, nullptr, 't'},
+    {"encode", no_argument, nullptr, 'e'},
+    {"query", no_argument, nullptr, 'q'},
+    {"timeout", required_argument, nullptr, TimeoutOption},
+    {"base", required_argument, nullptr, BaseOption},
+    {"jobs", required_argument, nullptr, JobsOption},
+    {"names", required_argument, nullptr, NamesOption},
+    {"json", no_argument, nullptr, JsonOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// "-" keeps names in their place and independent of POSIXLY_CORRECT; ":" tells a missing
+// value apart from an unknown option.
+constexpr char ShortOptions[] = "-:s:umt:eqhV";
 
 CommandLineError Refuse(std::string_view what)
 {
     return CommandLineError{std::string(Program).append(what).append(SeeHelp)};
 }
 
-// Every option that only the generation uses, so that other modes can refuse them.
-bool IsGenerationOption(std::string_view option)
+const option* FindOption(int value)
 {
-    return option == "--style" || option == "--ubb" || option == "--hover";
+    return std::find_if(std::begin(LongOptions), std::end(LongOptions) - 1,
+                        [value](const option& known) { return known.val == value; });
 }
 
-bool IsQueryOption(std::string_view option)
+bool IsOption(int value)
 {
-    return option == "--timeout" || option == "--base";
+    return FindOption(value) != std::end(LongOptions) - 1;
 }
 
-std::optional<CommandMode> ModeOption(std::string_view option)
+std::string LongName(int value)
 {
-    if (option == "--encode")
-        return CommandMode::Encode;
-    if (option == "--query")
-        return CommandMode::Query;
-    return std::nullopt;
+    return std::string("--") + FindOption(value)->name;
 }
 
-// Whole seconds written in plain digits: no sign, no fraction, no unit.
-std::optional<int> TimeoutSeconds(std::string_view value)
+// As the user wrote it: "--style" for "--style", "--sty" or "--style=2", "-s" for "-s".
+std::string Spelling(int value, std::string_view argument)
 {
-    int seconds = 0;
+    if (argument.starts_with("--"))
+        return LongName(value);
+    return {'-', static_cast<char>(value)};
+}
+
+// getopt_long reports an unknown short option a byte at a time; a UTF-8 character is shown whole.
+std::string UnknownShortOption(int argc, char* argv[], int first)
+{
+    std::string bytes(1, static_cast<char>(first));
+    const auto lead = static_cast<unsigned char>(first);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    while (bytes.size() < length && getopt_long(argc, argv, ShortOptions, LongOptions, nullptr) == '?'
+           && (static_cast<unsigned char>(optopt) & 0xC0) == 0x80)
+        bytes.push_back(static_cast<char>(optopt));
+    return "-" + PrintableText(bytes);
+}
+
+// What getopt_long could not take: an unknown or ambiguous long option, a long option given a
+// value it does not take, or an unknown short option.
+CommandLineError Unrecognised(int argc, char* argv[])
+{
+    if (optopt != 0 && IsOption(optopt))
+        return Refuse(LongName(optopt) + " 不接受值");
+    if (optopt != 0)
+        return Refuse("未知的选项 " + UnknownShortOption(argc, argv, optopt));
+    const std::string_view argument = argv[optind - 1];
+    const std::string_view written = argument.substr(0, argument.find('='));
+    std::string candidates;
+    for (auto known = std::begin(LongOptions); known->name && written.size() > 2; ++known) {
+        if (std::string_view(known->name).starts_with(written.substr(2)))
+            candidates.append(candidates.empty() ? "" : ", ").append("--").append(known->name);
+    }
+    if (!candidates.empty())
+        return Refuse("选项 " + PrintableText(written) + " 不明确, 可以是 " + candidates);
+    return Refuse("未知的选项 " + PrintableText(written));
+}
+
+// A whole number in plain digits: no sign, no fraction, no unit.
+std::optional<int> WholeNumber(std::string_view value, int smallest, int largest)
+{
+    int number = 0;
     const char* end = value.data() + value.size();
     if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    const auto [stop, error] = std::from_chars(value.data(), end, seconds);
-    if (error != std::errc() || stop != end || seconds < 1 || seconds > LongestTimeoutSeconds)
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (error != std::errc() || stop != end || number < smallest || number > largest)
         return std::nullopt;
-    return seconds;
+    return number;
 }
 
 // The same shape the build demands of PresenceBaseUrl: scheme and host, perhaps a path,
@@ -68,124 +134,182 @@ bool IsPresenceBaseUrl(std::u16string_view address)
                         [](char16_t c) { return c <= u' ' || c == u'?' || c == u'#' || c == 0x7F; });
 }
 
+std::string Quoted(std::string_view value)
+{
+    return "\"" + PrintableText(value) + "\"";
+}
+
 } // namespace
 
-std::variant<CommandLine, CommandLineError> ParseCommandLine(std::span<const std::string_view> arguments)
+std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* argv[])
 {
     CommandLine line;
-    std::string_view modeOption;
-    std::optional<std::string_view> generationOption;
-    std::optional<std::string_view> queryOption;
-    std::optional<std::u16string> name;
-    bool optionsEnded = false;
+    std::optional<int> modeOption;
+    std::optional<int> kindOption;
+    std::optional<int> generationOption;
+    std::optional<int> queryOption;
 
-    auto text = [&arguments](std::size_t index) -> std::variant<std::u16string, CommandLineError> {
-        if (std::optional<std::u16string> converted = Utf8ToUtf16(arguments[index]))
-            return std::move(*converted);
-        return Refuse("第 " + std::to_string(index + 1) + " 个参数不是有效的 UTF-8 文本");
+    const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
+        std::optional<std::u16string> name = Utf8ToUtf16(argument);
+        if (!name)
+            return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument)
+                          + " 不是有效的 UTF-8 文本");
+        line.names.push_back(std::move(*name));
+        return std::nullopt;
     };
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            if (name)
-                return Refuse("只能给出一个用户名");
-            auto converted = text(i);
-            if (auto* error = std::get_if<CommandLineError>(&converted))
+    opterr = 0;
+    int found;
+    while ((found = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
+        const std::string_view value = optarg ? optarg : "";
+        switch (found) {
+        case NameArgument:
+            if (std::optional<CommandLineError> error = addName(value))
                 return *error;
-            name = std::get<std::u16string>(std::move(converted));
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help") {
+            break;
+        case 'h':
             line.mode = CommandMode::Help;
             return line;
-        }
-        if (const std::optional<CommandMode> mode = ModeOption(argument)) {
-            if (!modeOption.empty() && modeOption != argument)
-                return Refuse(std::string(modeOption) + " 不能与 " + std::string(argument) + " 一起使用");
-            line.mode = *mode;
-            modeOption = argument;
-            continue;
-        }
-        if (IsGenerationOption(argument))
-            generationOption = argument;
-        else if (IsQueryOption(argument))
-            queryOption = argument;
-        else
-            return Refuse("未知的选项 " + std::string(argument));
-        if (argument == "--ubb") {
-            line.kind = CodeKind::Ubb;
-            continue;
-        }
-        if (i + 1 == arguments.size())
-            return Refuse(std::string(argument) + " 后面缺少值");
-        const std::string_view value = arguments[++i];
-        if (argument == "--style") {
+        case 'V':
+            line.mode = CommandMode::Version;
+            return line;
+        case 'e':
+        case 'q':
+            if (modeOption && *modeOption != found)
+                return Refuse(LongName(*modeOption) + " 不能与 " + LongName(found) + " 一起使用");
+            modeOption = found;
+            line.mode = found == 'e' ? CommandMode::Encode : CommandMode::Query;
+            break;
+        case 'u':
+        case 'm':
+            if (kindOption && *kindOption != found)
+                return Refuse(LongName(*kindOption) + " 不能与 " + LongName(found) + " 一起使用");
+            kindOption = generationOption = found;
+            line.kind = found == 'u' ? CodeKind::Ubb : CodeKind::Markdown;
+            break;
+        case 's':
+            generationOption = found;
             if (value != "1" && value != "2")
-                return Refuse("样式只能是 1 或 2, 不能是 \"" + std::string(value) + "\"");
+                return Refuse("样式只能是 1 或 2, 不能是 " + Quoted(value));
             line.badgeStyle = value == "1" ? 1 : 2;
-            continue;
+            break;
+        case 't': {
+            generationOption = found;
+            std::optional<std::u16string> hoverText = Utf8ToUtf16(value);
+            if (!hoverText)
+                return Refuse("--hover 的值 " + Quoted(value) + " 不是有效的 UTF-8 文本");
+            line.hoverText = std::move(*hoverText);
+            break;
         }
-        if (argument == "--timeout") {
-            const std::optional<int> seconds = TimeoutSeconds(value);
+        case TimeoutOption: {
+            queryOption = found;
+            const std::optional<int> seconds = WholeNumber(value, 1, LongestTimeoutSeconds);
             if (!seconds)
-                return Refuse("等待时间只能是 1 到 " + std::to_string(LongestTimeoutSeconds) + " 之间的整数秒, 不能是 \""
-                              + std::string(value) + "\"");
+                return Refuse("等待时间只能是 1 到 " + std::to_string(LongestTimeoutSeconds) + " 之间的整数秒, 不能是 "
+                              + Quoted(value));
             line.timeoutSeconds = *seconds;
-            continue;
+            break;
         }
-        auto converted = text(i);
-        if (auto* error = std::get_if<CommandLineError>(&converted))
+        case JobsOption: {
+            queryOption = found;
+            const std::optional<int> jobs = WholeNumber(value, 1, MostJobs);
+            if (!jobs)
+                return Refuse("同时查询的数目只能是 1 到 " + std::to_string(MostJobs) + " 之间的整数, 不能是 "
+                              + Quoted(value));
+            line.jobs = *jobs;
+            break;
+        }
+        case BaseOption: {
+            queryOption = found;
+            std::optional<std::u16string> address = Utf8ToUtf16(value);
+            if (!address || !IsPresenceBaseUrl(*address))
+                return Refuse(
+                    "服务地址必须以 http:// 或 https:// 开头, 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 "
+                    + Quoted(value));
+            line.presenceBaseUrl = std::move(*address);
+            break;
+        }
+        case NamesOption:
+            if (line.namesFile)
+                return Refuse("--names 只能给出一次");
+            line.namesFile = std::string(value);
+            break;
+        case JsonOption:
+            line.json = true;
+            break;
+        case ':':
+            return Refuse(Spelling(optopt, argv[optind - 1]) + " 后面缺少值");
+        default:
+            return Unrecognised(argc, argv);
+        }
+    }
+    // Whatever follows "--".
+    for (int i = optind; i < argc; ++i) {
+        if (std::optional<CommandLineError> error = addName(argv[i]))
             return *error;
-        if (argument == "--hover") {
-            line.hoverText = std::get<std::u16string>(std::move(converted));
-            continue;
-        }
-        line.presenceBaseUrl = std::get<std::u16string>(std::move(converted));
-        if (!IsPresenceBaseUrl(line.presenceBaseUrl))
-            return Refuse("服务地址必须以 http:// 或 https:// 开头, 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \""
-                          + std::string(value) + "\"");
     }
 
-    if (line.mode != CommandMode::Generate && generationOption)
-        return Refuse(std::string(modeOption) + " 不能与 " + std::string(*generationOption) + " 一起使用");
+    if (modeOption && generationOption)
+        return Refuse(LongName(*modeOption) + " 不能与 " + LongName(*generationOption) + " 一起使用");
     if (line.mode != CommandMode::Query && queryOption)
-        return Refuse(std::string(*queryOption) + " 只能与 --query 一起使用");
-    if (!name)
+        return Refuse(LongName(*queryOption) + " 只能与 --query 一起使用");
+    if (line.namesFile && !line.names.empty())
+        return Refuse("--names 不能与用户名参数一起使用");
+    if (!line.namesFile && line.names.empty())
         return Refuse("缺少用户名");
-    if (name->empty())
-        return CommandLineError{"请输入用户名"};
-    line.name = std::move(*name);
+    const auto empty = std::find_if(line.names.begin(), line.names.end(),
+                                    [](const auto& name) { return name.empty(); });
+    if (empty != line.names.end()) {
+        std::string message = std::string(Program) + "请输入用户名";
+        if (line.names.size() > 1)
+            message += " (第 " + std::to_string(empty - line.names.begin() + 1) + " 个用户名是空的)";
+        return CommandLineError{std::move(message)};
+    }
     return line;
 }
 
 std::string CommandLineUsage()
 {
     const std::string head = "用法:\n"
-                             "  corvella-code [--style 1|2] [--ubb] [--hover 文字] 用户名\n"
-                             "      打印该用户的旺旺联系代码 (默认: 样式 1, HTML 代码, 悬停文字为空)\n"
-                             "  corvella-code --encode 用户名\n"
+                             "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--json] 用户名...\n"
+                             "      打印每个用户的旺旺联系代码 (默认: 样式 1, HTML 代码, 悬停文字为空)\n"
+                             "  corvella-code -e [--json] 用户名...\n"
                              "      打印用户名在服务地址中的编码形式\n"
-                             "  corvella-code --query [--timeout 秒数] [--base 地址] 用户名\n"
-                             "      查询该用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
-                             "  corvella-code --help\n"
-                             "      打印本说明\n"
+                             "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json] 用户名...\n"
+                             "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
+                             "  corvella-code ... --names 文件\n"
+                             "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF); 文件为 - 时读标准输入\n"
+                             "  corvella-code --help | --version\n"
+                             "      打印本说明或版本\n"
                              "\n"
                              "选项:\n"
-                             "  --style 1|2    图标样式: 1 为大图标, 2 为小图标\n"
-                             "  --ubb          生成论坛 UBB 代码 (不用悬停文字)\n"
-                             "  --hover 文字   HTML 代码的悬停文字, 原样写入\n"
-                             "  --timeout 秒数 查询最多等待的整数秒数, 1 到 86400 (默认: 10)\n"
-                             "  --base 地址    查询所问的服务地址: 协议, 主机和可选的路径, 如 http://127.0.0.1:8080\n"
-                             "                 (默认: ";
+                             "  -s, --style 1|2     图标样式: 1 为大图标, 2 为小图标\n"
+                             "  -u, --ubb           生成论坛 UBB 代码 (不用悬停文字)\n"
+                             "  -m, --markdown      生成 Markdown 代码 (链接里的图片)\n"
+                             "  -t, --hover 文字    悬停文字: HTML 代码中原样写入, Markdown 代码中为图片的替代文字\n"
+                             "  -e, --encode        打印用户名的编码形式\n"
+                             "  -q, --query         查询在线状态\n"
+                             "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: 10)\n"
+                             "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
+                             "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径, 如 http://127.0.0.1:8080\n"
+                             "                      (默认: ";
     const std::string tail = ")\n"
-                             "  --             其后的参数是用户名, 即使它以 \"-\" 开头\n"
+                             "      --names 文件    从文件读取用户名, - 为标准输入\n"
+                             "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
+                             "  -h, --help          打印本说明\n"
+                             "  -V, --version       打印版本\n"
+                             "  --                  其后的参数都是用户名, 即使以 \"-\" 开头\n"
                              "\n"
+                             "选项的值可以另写一个参数, 也可以直接连写: --style=2, -s2.\n"
+                             "多个用户名时按输入的顺序输出: 每段代码后空一行, 编码或查询结果每个一行;\n"
+                             "有一个用户名不合规则时什么也不打印.\n"
                              "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2.\n"
-                             "查询的退出码: 0 在线, 1 离线或隐身, 3 其他 (无回答, 出错或超时).\n";
+                             "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身, 3 其他 (无回答, 出错或超时);\n"
+                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n";
     return head + Utf16ToUtf8(PresenceBaseUrl) + tail;
+}
+
+std::string CommandLineVersion()
+{
+    return "corvella-code " CORVELLA_VERSION "\n";
 }

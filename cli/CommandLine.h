@@ -3,27 +3,35 @@
 #include "CommandLineError.h"
 #include "ContactCode.h"
 
-#include <span>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
+#include <vector>
 
-enum class CommandMode { Generate, Encode, Query, Help };
+enum class CommandMode { Generate, Encode, Query, Help, Version };
 
-// What one run of corvella-code is asked to do. The name and the hover text are held as
+// What one run of corvella-code is asked to do. The names and the hover text are held as
 // the desktop program would hold the same text.
 struct CommandLine {
     CommandMode mode = CommandMode::Generate;
     int badgeStyle = 1;
     CodeKind kind = CodeKind::Html;
     std::u16string hoverText;
-    std::u16string name;
+    // The names given as arguments, in their order; none when they are read from namesFile.
+    std::vector<std::u16string> names;
+    // "-" for standard input.
+    std::optional<std::string> namesFile;
+    bool json = false;
     // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
     int timeoutSeconds = 10;
+    int jobs = 4;
     std::u16string presenceBaseUrl{PresenceBaseUrl};
 };
 
-// Reads the arguments after the program name, left to right; "--help" wins as soon as it is reached.
-std::variant<CommandLine, CommandLineError> ParseCommandLine(std::span<const std::string_view> arguments);
+// Reads the options and names of argv with getopt_long, left to right; "--help" and
+// "--version" win as soon as they are reached.
+std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* argv[]);
 
 std::string CommandLineUsage();
+
+std::string CommandLineVersion();

@@ -1,6 +1,10 @@
+#include "AskInInputOrder.h"
 #include "CommandLine.h"
 #include "ContactCode.h"
+#include "JsonObject.h"
+#include "NameList.h"
 #include "PresenceStatus.h"
+#include "PrintableText.h"
 #include "StatusQueryEntry.h"
 #include "Utf16Text.h"
 #include "Utf8UrlEncoding.h"
@@ -73,7 +77,8 @@ int RunQuery(const CommandLine& line)
     }
     std::u16string location;
     PresenceState state = PresenceState::Unknown;
-    if (query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(line.name), 1), line.timeoutSeconds, location))
+    if (query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(line.names.front()), 1), line.timeoutSeconds,
+              location))
         state = ClassifyStatusLocation(location);
     else
         std::fprintf(stderr, "corvella-code: %d 秒内没有得到回答\n", line.timeoutSeconds);
@@ -90,27 +95,120 @@ int RunQuery(const CommandLine& line)
     return QueryUnknown;
 }
 
+std::string_view StateName(PresenceState state)
+{
+    switch (state) {
+    case PresenceState::Online:
+        return "online";
+    case PresenceState::Offline:
+        return "offline";
+    case PresenceState::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+// Several names, or any number as JSON Lines. One name keeps the exit codes of one query;
+// several give 0 when every name got an answer and 3 when any did not.
+int RunQueries(const CommandLine& line)
+{
+    std::string reasons;
+    const StatusQueryEntry query = LoadQueryModule(reasons);
+    if (!query)
+        std::fprintf(stderr, "corvella-code: 无法载入查询模块:%s\n", reasons.c_str());
+    const auto ask = [&](const std::u16string& name) {
+        if (!query)
+            return PresenceAnswer{PresenceState::Unknown, "无法载入查询模块"};
+        std::u16string location;
+        if (!query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1), line.timeoutSeconds, location))
+            return PresenceAnswer{PresenceState::Unknown, std::to_string(line.timeoutSeconds) + " 秒内没有得到回答"};
+        const PresenceState state = ClassifyStatusLocation(location);
+        return PresenceAnswer{state, state == PresenceState::Unknown ? "回答的地址不是在线或离线的图标" : ""};
+    };
+    PresenceState lastState = PresenceState::Unknown;
+    bool allAnswered = true;
+    bool printed = true;
+    AskInInputOrder(line.names, line.jobs, ask, [&](const std::u16string& name, const PresenceAnswer& answer) {
+        lastState = answer.state;
+        allAnswered = allAnswered && answer.state != PresenceState::Unknown;
+        const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
+        if (!line.json) {
+            if (!answer.reason.empty())
+                std::fprintf(stderr, "corvella-code: %s: %s\n", PrintableText(Utf16ToUtf8(name)).c_str(),
+                             answer.reason.c_str());
+            return printed = Print(text + "\n");
+        }
+        JsonObject object;
+        object.Add("name", Utf16ToUtf8(name)).Add("state", StateName(answer.state)).Add("text", text);
+        if (!answer.reason.empty())
+            object.Add("reason", answer.reason);
+        return printed = Print(object.Line());
+    });
+    if (!printed || !allAnswered)
+        return QueryUnknown;
+    return line.names.size() == 1 && lastState == PresenceState::Offline ? QueryOffline : QueryOnline;
+}
+
+int RunEncode(const CommandLine& line)
+{
+    for (const std::u16string& name : line.names) {
+        const std::string encoded = Utf16ToUtf8(UTF8_URLEncoding(name));
+        if (!Print(line.json ? JsonObject().Add("name", Utf16ToUtf8(name)).Add("encoded", encoded).Line()
+                             : encoded + "\n"))
+            return OutputFailure;
+    }
+    return 0;
+}
+
+// One snippet stands alone as ever; several are each followed by a blank line.
+int RunGenerate(const CommandLine& line)
+{
+    const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
+    for (const std::u16string& name : line.names) {
+        const std::u16string encoded = UTF8_URLEncoding(name);
+        const std::string code = Utf16ToUtf8(BuildContactCode(encoded, line.badgeStyle, line.kind, line.hoverText));
+        if (!Print(line.json ? JsonObject()
+                                   .Add("name", Utf16ToUtf8(name))
+                                   .Add("encoded", Utf16ToUtf8(encoded))
+                                   .Add("code", code)
+                                   .Line()
+                             : code + std::string(after)))
+            return OutputFailure;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const auto parsed = ParseCommandLine(arguments);
+    auto parsed = ParseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return UsageFailure;
     }
-    const CommandLine& line = std::get<CommandLine>(parsed);
-    switch (line.mode) {
-    case CommandMode::Help:
+    CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.mode == CommandMode::Help)
         return Written(Print(CommandLineUsage()));
+    if (line.mode == CommandMode::Version)
+        return Written(Print(CommandLineVersion()));
+    if (line.namesFile) {
+        auto read = ReadNameList(*line.namesFile);
+        if (const auto* error = std::get_if<CommandLineError>(&read)) {
+            std::fprintf(stderr, "%s\n", error->message.c_str());
+            return UsageFailure;
+        }
+        line.names = std::get<std::vector<std::u16string>>(std::move(read));
+    }
+    switch (line.mode) {
     case CommandMode::Encode:
-        return Written(PrintLine(UTF8_URLEncoding(line.name)));
+        return RunEncode(line);
     case CommandMode::Query:
-        return RunQuery(line);
+        return line.names.size() == 1 && !line.json ? RunQuery(line) : RunQueries(line);
     case CommandMode::Generate:
+    case CommandMode::Help:
+    case CommandMode::Version:
         break;
     }
-    return Written(
-        PrintLine(BuildContactCode(UTF8_URLEncoding(line.name), line.badgeStyle, line.kind, line.hoverText)));
+    return RunGenerate(line);
 }

@@ -1,5 +1,6 @@
 #include "ContactCode.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -32,6 +33,94 @@ std::u16string Address(std::u16string_view baseUrl, std::u16string_view path, st
     return address;
 }
 
+bool IsAsciiAlphanumeric(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether CommonMark could read an entity or numeric character reference ("&amp;", "&#65;",
+// "&#x41;") from the "&" at `at`. Wider than the real list of entities, which only costs a
+// needless "&amp;".
+bool StartsCharacterReference(std::u16string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == u'#')
+        ++i;
+    const std::size_t nameStart = i;
+    while (i < text.size() && IsAsciiAlphanumeric(text[i]))
+        ++i;
+    return i > nameStart && i < text.size() && text[i] == u';';
+}
+
+// Line breaks become references so the snippet stays one paragraph and the text keeps them.
+// An "&" that would start a reference is written as one: a backslash does not keep it in a
+// destination, where readers replace references before they remove escapes.
+bool AppendReference(std::u16string& markdown, std::u16string_view text, std::size_t at)
+{
+    if (text[at] == u'\n')
+        markdown.append(u"&#10;");
+    else if (text[at] == u'\r')
+        markdown.append(u"&#13;");
+    else if (text[at] == u'&' && StartsCharacterReference(text, at))
+        markdown.append(u"&amp;");
+    else
+        return false;
+    return true;
+}
+
+// Everything that could start an inline construct inside the image description: escapes,
+// code spans, emphasis, brackets, autolinks and raw HTML, and the strikethrough and table
+// cells of GitHub's dialect.
+void AppendMarkdownAltText(std::u16string& markdown, std::u16string_view text)
+{
+    constexpr std::u16string_view Special = u"\\`*_[]<~|";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (AppendReference(markdown, text, i))
+            continue;
+        if (Special.find(text[i]) != std::u16string_view::npos)
+            markdown.push_back(u'\\');
+        markdown.push_back(text[i]);
+    }
+}
+
+bool IsAsciiControl(char16_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// A bare destination may hold no space, control character or unbalanced parenthesis; the
+// <...> form holds anything but a line break or an unescaped < or >.
+void AppendMarkdownDestination(std::u16string& markdown, std::u16string_view address)
+{
+    const bool bracketed = std::any_of(address.begin(), address.end(), [](char16_t c) {
+        return c == u' ' || c == u'(' || c == u')' || IsAsciiControl(c);
+    });
+    if (bracketed)
+        markdown.push_back(u'<');
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const char16_t c = address[i];
+        if (AppendReference(markdown, address, i))
+            continue;
+        if (c == u'\\' || (bracketed && (c == u'<' || c == u'>')))
+            markdown.push_back(u'\\');
+        markdown.push_back(c);
+    }
+    if (bracketed)
+        markdown.push_back(u'>');
+}
+
+std::u16string BuildMarkdownCode(std::u16string_view encodedName, int badgeStyle, std::u16string_view hoverText)
+{
+    std::u16string code = u"[![";
+    AppendMarkdownAltText(code, hoverText);
+    code.append(u"](");
+    AppendMarkdownDestination(code, Address(PresenceBaseUrl, ImagePath, encodedName, badgeStyle));
+    code.append(u")](");
+    AppendMarkdownDestination(code, Address(PresenceBaseUrl, ChatPath, encodedName, badgeStyle));
+    code.push_back(u')');
+    return code;
+}
+
 } // namespace
 
 std::u16string ChatAddress(std::u16string_view baseUrl, std::u16string_view encodedName, int badgeStyle)
@@ -49,6 +138,8 @@ std::u16string BuildContactCode(std::u16string_view encodedName, int badgeStyle,
 {
     const std::size_t addresses =
         AddressLength(PresenceBaseUrl, ChatPath, encodedName) + AddressLength(PresenceBaseUrl, ImagePath, encodedName);
+    if (kind == CodeKind::Markdown)
+        return BuildMarkdownCode(encodedName, badgeStyle, hoverText);
     std::u16string code;
     if (kind == CodeKind::Ubb) {
         constexpr std::u16string_view Open = u"[url=";

@@ -4,11 +4,13 @@
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <memory>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +93,36 @@ std::optional<std::string> WriteAll(int descriptor, const std::string& bytes)
     return std::nullopt;
 }
 
+struct TemporaryFile {
+    std::string path;
+    int descriptor = -1;
+    int error = 0; // errno when there is no descriptor
+};
+
+// A new file beside finalPath, under a name no other file has: O_EXCL neither opens an
+// existing file nor follows a link, so a taken name only means another try. Its mode is
+// what the umask leaves of 0666, as for any file the program writes.
+TemporaryFile CreateTemporaryBeside(const std::string& finalPath)
+{
+    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::minstd_rand random(
+        static_cast<std::minstd_rand::result_type>(std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+    TemporaryFile file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.path = finalPath + ".";
+        for (int i = 0; i < 8; ++i)
+            file.path.push_back(Letters[pick(random)]);
+        file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.descriptor >= 0)
+            return file;
+        file.error = errno;
+        if (file.error != EEXIST)
+            break;
+    }
+    return file;
+}
+
 } // namespace
 
 bool IsUbbCode(std::u16string_view codeText)
@@ -157,16 +189,20 @@ std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFold
     if (!bytes)
         return PreviewPageError{path, SystemReason(EINVAL) + ": " + charset};
 
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return PreviewPageError{path, SystemReason(errno)};
-    const std::optional<std::string> writeFailure = WriteAll(descriptor, *bytes);
+    // The page goes to a new file that then takes the name: a reader sees the old page or the
+    // new one, never a part, and a link named test.htm is itself replaced, never its target.
+    const TemporaryFile temporary = CreateTemporaryBeside(path);
+    if (temporary.descriptor < 0)
+        return PreviewPageError{path, SystemReason(temporary.error)};
+    std::optional<std::string> failure = WriteAll(temporary.descriptor, *bytes);
     // close() is where a full disk or a network folder may first report the loss.
-    const bool closed = ::close(descriptor) == 0;
-    const int closeError = errno;
-    if (writeFailure)
-        return PreviewPageError{path, *writeFailure};
-    if (!closed)
-        return PreviewPageError{path, SystemReason(closeError)};
+    if (::close(temporary.descriptor) != 0 && !failure)
+        failure = SystemReason(errno);
+    if (!failure && ::rename(temporary.path.c_str(), path.c_str()) != 0)
+        failure = SystemReason(errno);
+    if (failure) {
+        ::unlink(temporary.path.c_str());
+        return PreviewPageError{path, *failure};
+    }
     return std::nullopt;
 }

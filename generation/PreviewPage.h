@@ -27,7 +27,8 @@ struct PreviewPageError {
 };
 
 // Writes PreviewPageText(codeText) to PreviewPagePath(programFolder) in the given
-// character set, replacing any older file, and closes it. Never aborts: every failure
-// (create, write, close) comes back as an error.
+// character set and closes it. The whole page takes the place of whatever had the name, a
+// link included (never its target). Never aborts: every failure (create, write, close,
+// rename) comes back as an error, and leaves the folder as it was.
 std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFolder, std::u16string_view codeText,
                                                  const std::string& charset = LocaleCharset());

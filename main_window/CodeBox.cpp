@@ -3,6 +3,16 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+namespace {
+
+// Qt measures a word that does not fit on a line anew for each line it fills, so word wrap
+// grows with the square of the longest word (a long encoded name took minutes). Up to this
+// length that costs little whatever the words; a longer text, which only a name or hover
+// text of hundreds of characters makes, breaks its lines anywhere.
+constexpr qsizetype LongestTextWrappedAtWords = 4096;
+
+} // namespace
+
 CodeBox::CodeBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
@@ -17,6 +27,10 @@ CodeBox::CodeBox(QWidget* parent)
 void CodeBox::setText(const QString& text)
 {
     M_Text = text;
+    // Emptied first, so that a change of the wrap mode lays out no old text.
+    clear();
+    setWordWrapMode(text.size() > LongestTextWrappedAtWords ? QTextOption::WrapAnywhere
+                                                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setPlainText(text);
 }
 

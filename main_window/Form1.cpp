@@ -31,6 +31,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -167,6 +168,10 @@ void Form1::CreateControls()
     Label3->setBuddy(Text2);
     Label4->setBuddy(Text4);
     Label6->setBuddy(Option3);
+
+    // A line edit would cut a paste at 32767 characters.
+    for (QLineEdit* box : {Text1, Text2, Text4})
+        box->setMaxLength(std::numeric_limits<int>::max());
 
     QWidget* const tabOrder[] = {Text1, Option1, Option2, Text2, Text3, Command1, Text4, Command2,
                                  Command3, Option3, Option4, Command4, Command5, Command6, Command7};

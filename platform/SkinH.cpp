@@ -1,21 +1,71 @@
 #include "SkinH.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Far more than any style sheet needs; a larger file is not a skin.
+constexpr qsizetype LargestSkin = 1024 * 1024;
+
+// Up to limit bytes, or nothing when reading fails.
+std::optional<QByteArray> ReadUpTo(int descriptor, qsizetype limit)
+{
+    QByteArray bytes(limit, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < limit) {
+        const ssize_t got = ::read(descriptor, bytes.data() + size, size_t(limit - size));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        size += got;
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
+// The bytes of a regular file of at most LargestSkin bytes. Anything else (a FIFO, a device,
+// a folder, a link to one of them) is told by the opened descriptor, which no later change
+// of the path can swap, and is never waited on; the read stops past the limit even if the
+// file grew after the check.
+std::optional<QByteArray> ReadSkinFile(const QString& skinPath)
+{
+    const int descriptor = ::open(QFile::encodeName(skinPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LargestSkin)
+        bytes = ReadUpTo(descriptor, LargestSkin + 1);
+    ::close(descriptor);
+    if (bytes && bytes->size() > LargestSkin)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
 
 // The password is accepted for the library's call shape only: a skin file is a plain style
 // sheet, with nothing encrypted to open.
 bool SkinH_AttachEx(const QString& skinPath, [[maybe_unused]] const QString& password)
 {
-    QFile skin(skinPath);
-    if (!skin.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = skin.readAll();
-    if (skin.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = ReadSkinFile(skinPath);
+    if (!bytes)
         return false;
     // The decoder drops a leading byte-order mark, which editors on some systems write.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    qApp->setStyleSheet(utf8(bytes));
+    qApp->setStyleSheet(utf8(*bytes));
     return true;
 }

@@ -38,6 +38,8 @@ private slots:
     void ubbHoldsExactlyOneLineBreak();
     void htmlEndings_data();
     void htmlEndings();
+    void markdownSnippets_data();
+    void markdownSnippets();
 };
 
 void TestContactCode::fullSnippets_data()
@@ -184,6 +186,53 @@ void TestContactCode::htmlEndings()
     const QString code = Build("u", style, CodeKind::Html, QString());
     QVERIFY2(code.endsWith(ending), qPrintable(code));
     QVERIFY(!code.contains(u'\r') && !code.contains(u'\n'));
+}
+
+void TestContactCode::markdownSnippets_data()
+{
+    QTest::addColumn<QString>("encodedName");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("chat");
+    QTest::addColumn<QString>("escapedHover");
+
+    const QString zw = "%E4%B8%AD%E6%96%87";
+    const auto image = [](const QString& tail) { return Base + "/online.ww?v=2&uid=" + tail; };
+    const auto chat = [](const QString& tail) { return Base + "/msg.ww?v=2&uid=" + tail; };
+    QTest::newRow("plain, style 1") << zw << 1 << QStringLiteral("和我联系") << image(zw + "&s=1") << chat(zw + "&s=1")
+                                    << QStringLiteral("和我联系");
+    QTest::newRow("empty hover, style 2")
+        << zw << 2 << QString() << image(zw + "&s=2") << chat(zw + "&s=2") << QString();
+    QTest::newRow("inline markup in the hover")
+        << "u" << 1 << "a]b [c] `d` *e* _f_ <g> ~h~ |i| \\j (k) !l #m" << image("u&s=1") << chat("u&s=1")
+        << "a\\]b \\[c\\] \\`d\\` \\*e\\* \\_f\\_ \\<g> \\~h\\~ "
+           "\\|i\\| \\\\j (k) !l #m";
+    QTest::newRow("references and line breaks in the hover")
+        << "u" << 1 << "&amp; & &#10; &x a\r\nb" << image("u&s=1") << chat("u&s=1")
+        << "&amp;amp; & &amp;#10; &x a&#13;&#10;b";
+    QTest::newRow("space in the name") << " " << 1 << QString() << "<" + image(" &s=1") + ">"
+                                       << "<" + chat(" &s=1") + ">" << QString();
+    QTest::newRow("parentheses and angle brackets in the name")
+        << "a(b)<c>" << 2 << QString() << "<" + image("a(b)\\<c\\>&s=2") + ">"
+        << "<" + chat("a(b)\\<c\\>&s=2") + ">" << QString();
+    QTest::newRow("backslash and a reference in the name stay bare")
+        << "a\\b&amp;<c>" << 1 << QString() << image("a\\\\b&amp;amp;<c>&s=1") << chat("a\\\\b&amp;amp;<c>&s=1")
+        << QString();
+    QTest::newRow("line break in the name") << "a\nb" << 1 << QString() << "<" + image("a&#10;b&s=1") + ">"
+                                            << "<" + chat("a&#10;b&s=1") + ">" << QString();
+}
+
+void TestContactCode::markdownSnippets()
+{
+    QFETCH(QString, encodedName);
+    QFETCH(int, style);
+    QFETCH(QString, hover);
+    QFETCH(QString, image);
+    QFETCH(QString, chat);
+    QFETCH(QString, escapedHover);
+    QCOMPARE(Build(encodedName, style, CodeKind::Markdown, hover),
+             "[![" + escapedHover + "](" + image + ")](" + chat + ")");
 }
 
 QTEST_APPLESS_MAIN(TestContactCode)

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,51 @@ std::optional<PreviewPageError> Write(const QString& folder, const QString& code
     return WritePreviewPage(folder.toStdU16String(), code.toStdU16String(), charset);
 }
 
+bool MakeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// Every entry under folder with what it holds: a file's bytes, a link's target.
+QStringList Contents(const QString& folder)
+{
+    QStringList entries;
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(all, QDir::Name)) {
+        if (entry.isSymLink())
+            entries << entry.fileName() + " -> " + entry.symLinkTarget();
+        else if (entry.isDir())
+            entries << entry.fileName() + "/ {" + Contents(entry.filePath()).join(", ") + "}";
+        else
+            entries << entry.fileName() + ": " + QString::fromLatin1(ReadAll(entry.filePath()).toHex());
+    }
+    return entries;
+}
+
+// Files written by this process stop growing at the given size while it lives; writing
+// past it fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &M_Before);
+        const rlimit limit{bytes, M_Before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        M_SignalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &M_Before);
+        std::signal(SIGXFSZ, M_SignalBefore);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit M_Before{};
+    void (*M_SignalBefore)(int) = SIG_DFL;
+};
+
 } // namespace
 
 class TestPreviewPage : public QObject {
@@ -63,7 +111,13 @@ private slots:
     void folderNameIsUtf8();
     void fileThatCannotBeCreated();
     void missingFolderIsNamedInUtf8();
-    void fullDisk();
+    void linkNamedTestHtmIsReplacedNotFollowed_data();
+    void linkNamedTestHtmIsReplacedNotFollowed();
+    void failureLeavesTheFolderAsItWas_data();
+    void failureLeavesTheFolderAsItWas();
+    void readerOfTheOldPageKeepsItWhole();
+    void modeIsWhatTheUmaskLeaves_data();
+    void modeIsWhatTheUmaskLeaves();
 };
 
 void TestPreviewPage::asciiCodeGivesNPlus33Bytes_data()
@@ -270,17 +324,130 @@ void TestPreviewPage::missingFolderIsNamedInUtf8()
     QCOMPARE(error->reason, std::string(std::strerror(ENOENT)));
 }
 
-void TestPreviewPage::fullDisk()
+void TestPreviewPage::linkNamedTestHtmIsReplacedNotFollowed_data()
 {
-    if (!QFile::exists("/dev/full"))
-        QSKIP("this system has no /dev/full");
+    QTest::addColumn<QString>("target"); // beside the program folder, or a device
+    QTest::addColumn<QString>("made");   // "file", "folder", "nothing" or "device"
+    QTest::addColumn<bool>("absolute");  // whether the link names its target by an absolute path
+
+    QTest::newRow("link to a user's file") << "user/notes.txt" << "file" << false;
+    QTest::newRow("absolute link to a user's file") << "user/notes.txt" << "file" << true;
+    QTest::newRow("dangling link") << "user/absent.txt" << "nothing" << false;
+    QTest::newRow("link to a folder") << "user/folder" << "folder" << false;
+    QTest::newRow("link to /dev/full") << "/dev/full" << "device" << true;
+}
+
+void TestPreviewPage::linkNamedTestHtmIsReplacedNotFollowed()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, made);
+    QFETCH(bool, absolute);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath("program") && QDir(root.path()).mkpath("user"));
+    const QString program = root.filePath("program");
+    if (made == "device" && !QFile::exists(target))
+        QSKIP("this system has no such device");
+    const QString resolved = made == "device" ? target : root.filePath(target);
+    if (made == "file") {
+        QFile notes(resolved);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's own notes");
+    }
+    if (made == "folder")
+        QVERIFY(QDir().mkpath(resolved));
+    QVERIFY(MakeLink(absolute ? resolved : "../" + target, program + "/test.htm"));
+    const QStringList userBefore = Contents(root.filePath("user"));
+
+    QVERIFY(!Write(program, "page", "GBK"));
+
+    const QFileInfo page(program + "/test.htm");
+    QVERIFY(!page.isSymLink());
+    QVERIFY(page.isFile());
+    QCOMPARE(ReadAll(page.filePath()), Page("page"));
+    QCOMPARE(Contents(root.filePath("user")), userBefore);
+    QCOMPARE(Contents(program), QStringList("test.htm: " + QString::fromLatin1(Page("page").toHex())));
+}
+
+void TestPreviewPage::failureLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0 for no limit
+    QTest::addColumn<int>("reason");
+
+    QTest::newRow("folder named test.htm") << true << 0 << EISDIR;
+    QTest::newRow("writing cut short") << false << 16 << EFBIG;
+    QTest::newRow("nothing written") << false << 1 << EFBIG;
+}
+
+void TestPreviewPage::failureLeavesTheFolderAsItWas()
+{
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(int, sizeLimit);
+    QFETCH(int, reason);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(::symlink("/dev/full", QFile::encodeName(folder.filePath("test.htm")).constData()) == 0);
-    const auto error = Write(folder.path(), "x", "GBK");
+    const QString path = folder.filePath("test.htm");
+    if (folderInItsPlace) {
+        QVERIFY(QDir().mkpath(path + "/inside"));
+    } else {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(Page("the page shown before"));
+    }
+    const QStringList before = Contents(folder.path());
+
+    std::optional<PreviewPageError> error;
+    if (sizeLimit > 0) {
+        const FileSizeLimit limit(rlim_t(sizeLimit) - 1);
+        error = Write(folder.path(), QString(200, QLatin1Char('x')), "GBK");
+    } else {
+        error = Write(folder.path(), "x", "GBK");
+    }
+
     QVERIFY(error.has_value());
-    QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
-    QCOMPARE(error->reason, std::string(std::strerror(ENOSPC)));
+    QCOMPARE(QString::fromStdString(error->path), path);
+    QCOMPARE(error->reason, std::string(std::strerror(reason)));
+    QCOMPARE(Contents(folder.path()), before);
+}
+
+void TestPreviewPage::readerOfTheOldPageKeepsItWhole()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(!Write(folder.path(), "the first page, longer than the second", "GBK"));
+    QFile reader(folder.filePath("test.htm"));
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+
+    QVERIFY(!Write(folder.path(), "second", "GBK"));
+
+    QCOMPARE(reader.readAll(), Page("the first page, longer than the second"));
+    QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("second"));
+}
+
+void TestPreviewPage::modeIsWhatTheUmaskLeaves_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("027") << 027 << 0640;
+    QTest::newRow("000") << 0 << 0666;
+}
+
+void TestPreviewPage::modeIsWhatTheUmaskLeaves()
+{
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const mode_t before = ::umask(mode_t(umask));
+    const auto error = Write(folder.path(), "x", "GBK");
+    ::umask(before);
+    QVERIFY(!error);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath("test.htm")).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), mode);
 }
 
 QTEST_APPLESS_MAIN(TestPreviewPage)

@@ -16,6 +16,7 @@ inline QStringList InstalledFiles()
     QStringList files = {
         bin + QStringLiteral("corvella"),
         bin + QStringLiteral("corvella-code"),
+        QStringLiteral(CORVELLA_BASH_COMPLETION_DIR "/corvella-code"),
         modules + QStringLiteral(CORVELLA_PREVIEW_MODULE),
         modules + QStringLiteral(CORVELLA_QUERY_MODULE),
         QStringLiteral(CORVELLA_INSTALL_DATADIR "/skinh.she"),

@@ -6,10 +6,12 @@
 
 namespace {
 
-// Every option a text names: a word that starts with one or two dashes and a letter, or "--" alone.
+// Every option a text names: "--" and a word ("--style", also in "--style=2"), a dash and a
+// single letter ("-s", but not the "-s2" of a value written on), or "--" alone.
 QStringList OptionsIn(const QString& text)
 {
-    static const QRegularExpression option(QStringLiteral("(?<![\\w-])(--?[A-Za-z][\\w-]*|--)(?![\\w-])"));
+    static const QRegularExpression option(
+        QStringLiteral("(?<![\\w-])(--[A-Za-z][\\w-]*|-[A-Za-z]|--)(?![\\w-])"));
     QSet<QString> found;
     for (auto match = option.globalMatch(text); match.hasNext();)
         found.insert(match.next().captured(1));

@@ -84,7 +84,7 @@ ScriptedResponse LoopbackHttpServer::Respond(const RecordedRequest& request)
     {
         const QMutexLocker lock(&M_Mutex);
         M_Requests.append(request);
-        response = M_Routes.value(request.path(), M_DefaultRoute);
+        response = M_Routes.value(request.target, M_Routes.value(request.path(), M_DefaultRoute));
     }
     QMetaObject::invokeMethod(this, [this, request] { emit requestReceived(request); }, Qt::QueuedConnection);
     return response;

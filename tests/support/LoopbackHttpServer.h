@@ -28,7 +28,8 @@ public:
     // "http://127.0.0.1:PORT" followed by pathAndQuery exactly as given.
     QString url(const QString& pathAndQuery = QString()) const;
 
-    // path is matched against the request-target up to its query, byte for byte.
+    // path is matched against the whole request-target first, then against it up to its
+    // query, byte for byte.
     void setRoute(const QByteArray& path, const ScriptedResponse& response);
     void setDefaultRoute(const ScriptedResponse& response);
 

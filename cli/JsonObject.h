@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One JSON object of text members, written as one line of JSON Lines.
+class JsonObject {
+public:
+    // value is UTF-8.
+    JsonObject& Add(std::string_view key, std::string_view value);
+    // The object and its line break.
+    std::string Line() const;
+
+private:
+    std::string M_Members;
+};

@@ -1,0 +1,40 @@
+#include "PrintableText.h"
+
+#include "Utf16Text.h"
+
+#include <cstdio>
+
+namespace {
+
+// The length of the character of valid UTF-8 that starts at `at`, or 0.
+std::size_t CharacterLength(std::string_view bytes, std::size_t at)
+{
+    for (std::size_t length = 1; length <= 4 && at + length <= bytes.size(); ++length) {
+        if (Utf8ToUtf16(bytes.substr(at, length)))
+            return length;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string PrintableText(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = byte < 0x20 || byte == 0x7F ? 0 : CharacterLength(bytes, i);
+        if (length == 0) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(byte));
+            text.append(escape);
+            ++i;
+            continue;
+        }
+        text.append(bytes.substr(i, length));
+        i += length;
+    }
+    return text;
+}

@@ -1,0 +1,176 @@
+#include "CodeBox.h"
+#include "ContactCode.h"
+#include "ControlLookup.h"
+#include "Form1.h"
+#include "Utf8UrlEncoding.h"
+#include "WebEngineSandbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+namespace {
+
+const QString Base = QString::fromUtf16(PresenceBaseUrl.data(), qsizetype(PresenceBaseUrl.size()));
+
+std::u16string_view View(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+QString FromView(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// Varied characters, as a pasted text has.
+QString ChineseText(int characters)
+{
+    QString text(characters, Qt::Uninitialized);
+    for (int i = 0; i < characters; ++i)
+        text[i] = QChar(char16_t(0x4E00 + (i * 7919) % 0x5200));
+    return text;
+}
+
+} // namespace
+
+// The main window with texts far longer than a name usually is.
+class TestForm1LongText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void longPasteIsKeptWhole_data();
+    void longPasteIsKeptWhole();
+    void codeBoxWrapsAtItsRightEdge_data();
+    void codeBoxWrapsAtItsRightEdge();
+
+private:
+    template <typename T>
+    T* control(const char* name) const
+    {
+        return Control<T>(M_Form, name);
+    }
+
+    QTemporaryDir M_Folder;
+    Form1* M_Form = nullptr;
+};
+
+void TestForm1LongText::init()
+{
+    M_Form = new Form1(M_Folder.path(), Base);
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+}
+
+void TestForm1LongText::cleanup()
+{
+    delete M_Form;
+    M_Form = nullptr;
+}
+
+void TestForm1LongText::longPasteIsKeptWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("isName");
+    QTest::addColumn<bool>("isHover");
+
+    QTest::newRow("user name") << "Text1" << true << false;
+    QTest::newRow("hover text") << "Text2" << false << true;
+    QTest::newRow("query name") << "Text4" << false << false;
+}
+
+void TestForm1LongText::longPasteIsKeptWhole()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, isName);
+    QFETCH(bool, isHover);
+    // Past the 32,767 characters at which a line edit cuts by default.
+    const QString pasted = ChineseText(40000);
+    auto* target = control<QLineEdit>(box.toLatin1().constData());
+    QGuiApplication::clipboard()->setText(pasted);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(target->text().size(), pasted.size());
+    QVERIFY(target->text() == pasted);
+    if (!isName && !isHover)
+        return;
+
+    const QString name = isName ? pasted : QStringLiteral("a");
+    const QString hover = isHover ? pasted : QStringLiteral("b");
+    control<QLineEdit>(isName ? "Text2" : "Text1")->setText(isName ? hover : name);
+    QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+    auto* text3 = control<CodeBox>("Text3");
+    const QString expected = FromView(BuildContactCode(UTF8_URLEncoding(View(name)), 1, CodeKind::Html, View(hover)));
+    QCOMPARE(text3->text().size(), expected.size());
+    QVERIFY(text3->text() == expected);
+    QVERIFY(text3->toPlainText() == expected);
+}
+
+void TestForm1LongText::codeBoxWrapsAtItsRightEdge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kindOption");
+    QTest::addColumn<bool>("longName");
+
+    // Every piece between two break opportunities of this name's code fits on a line.
+    const QString words = QStringLiteral("wang wang wang wang wang wang wang wang wang wang");
+    QTest::newRow("short words, HTML") << words << "Option3" << false;
+    QTest::newRow("short words, UBB") << words << "Option4" << false;
+    QTest::newRow("long name, HTML") << ChineseText(3000) << "Option3" << true;
+    QTest::newRow("long name, UBB") << ChineseText(3000) << "Option4" << true;
+}
+
+// Every line fits the box, with no sideways scrolling; a short code breaks only where a
+// line may break, as text in a text box does; a long one scrolls down.
+void TestForm1LongText::codeBoxWrapsAtItsRightEdge()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kindOption);
+    QFETCH(bool, longName);
+    control<QRadioButton>(kindOption.toLatin1().constData())->setChecked(true);
+    control<QLineEdit>("Text1")->setText(name);
+    QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+    auto* text3 = control<CodeBox>("Text3");
+    const QString code = text3->text();
+    text3->repaint();
+
+    QCOMPARE(text3->toPlainText(), QString(code).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(text3->horizontalScrollBar()->maximum(), 0);
+    const qreal width = text3->viewport()->width();
+    for (QTextBlock block = text3->document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 1);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QVERIFY2(line.naturalTextWidth() <= width, qPrintable(QString::number(i)));
+            breaks.setPosition(line.textStart());
+            if (!longName)
+                QVERIFY2(breaks.isAtBoundary(), qPrintable(block.text().mid(line.textStart(), 20)));
+        }
+    }
+    if (longName)
+        QVERIFY(text3->verticalScrollBar()->maximum() > 0);
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    TestForm1LongText test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_form1_long_text.moc"
