@@ -8,6 +8,7 @@
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
+#include "SingleLineValidator.h"
 #include "SkinH.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
@@ -158,6 +159,11 @@ void Form1::CreateControls()
     // The captionless style options are announced by the samples standing in for their captions.
     Option1->setAccessibleName(QStringLiteral("风格1"));
     Option2->setAccessibleName(QStringLiteral("风格2"));
+
+    // A name copied from a web page often brings a line break, which must not reach the addresses.
+    auto* singleLine = new SingleLineValidator(this);
+    for (QLineEdit* box : {Text1, Text2, Text4})
+        box->setValidator(singleLine);
 
     Label1->setBuddy(Text1);
     Label2->setBuddy(Option1);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -53,6 +54,8 @@ private slots:
     void skinBesideTheProgramIsApplied();
     void missingSkinIsNoError();
     void queryBoxChangesOnlyItsOwnName();
+    void pastedOrDroppedTextLosesItsLineBreaks_data();
+    void pastedOrDroppedTextLosesItsLineBreaks();
 
 private:
     template <typename T>
@@ -414,6 +417,66 @@ void TestForm1::queryBoxChangesOnlyItsOwnName()
     QTest::keyClicks(control<QLineEdit>("Text4"), QStringLiteral("b"));
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(control<CodeBox>("Text3")->text(), code);
+}
+
+void TestForm1::pastedOrDroppedTextLosesItsLineBreaks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    for (const char* box : {"Text1", "Text2", "Text4"}) {
+        for (const bool drop : {false, true}) {
+            const QByteArray way = drop ? " dropped" : " pasted";
+            QTest::newRow(box + way + ", trailing CRLF") << box << drop << "abc\r\n" << "abc";
+            QTest::newRow(box + way + ", breaks between, spaces kept")
+                << box << drop << " 中 \n文\r\r\nx\ty " << " 中 文x\ty ";
+        }
+    }
+}
+
+void TestForm1::pastedOrDroppedTextLosesItsLineBreaks()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, drop);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    auto* edit = control<QLineEdit>(box.toLatin1());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("<>"));
+
+    // A paste goes in at the cursor, between the two; a drop at the right end goes after them.
+    QString before = QStringLiteral("<");
+    QString after = QStringLiteral(">");
+    if (drop) {
+        before += after;
+        after.clear();
+        QMimeData data;
+        data.setText(text);
+        const QPoint end(edit->width() - 2, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent dropped(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &dropped);
+        QVERIFY(dropped.isAccepted());
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        edit->setCursorPosition(1);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QCOMPARE(edit->text(), before + expected + after);
+    QCOMPARE(edit->cursorPosition(), int(before.size() + expected.size()));
+    if (box == QLatin1String("Text1")) {
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QVERIFY(!control<CodeBox>("Text3")->text().contains(QLatin1Char('\n')));
+    }
 }
 
 int main(int argc, char* argv[])
