@@ -4,6 +4,7 @@
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "HandPointer.h"
+#include "OptionGroup.h"
 #include "PictureFile.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
@@ -15,7 +16,6 @@
 #include "Twips.h"
 #include "Utf8UrlEncoding.h"
 
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -144,10 +144,10 @@ void Form1::CreateControls()
     S1 = Place<StatusBar>(this, "S1", Twips(0, 5835, 11205, 615));
 
     // Exclusive groups of their own: the window's grouping would otherwise reach into Frame1.
-    auto* badgeStyles = new QButtonGroup(this);
+    auto* badgeStyles = new OptionGroup(this);
     badgeStyles->addButton(Option1);
     badgeStyles->addButton(Option2);
-    auto* codeKinds = new QButtonGroup(this);
+    auto* codeKinds = new OptionGroup(this);
     codeKinds->addButton(Option3);
     codeKinds->addButton(Option4);
     Option1->setChecked(true);
@@ -181,6 +181,10 @@ void Form1::ConnectHandlers()
 {
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    // Enter in a box does what the button under the boxes does.
+    connect(Text1, &QLineEdit::returnPressed, this, &Form1::Command1_Click);
+    connect(Text2, &QLineEdit::returnPressed, this, &Form1::Command1_Click);
+    connect(Text4, &QLineEdit::returnPressed, this, &Form1::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);

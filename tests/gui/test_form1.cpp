@@ -1,3 +1,4 @@
+#include "AnimatedPicture.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
@@ -56,6 +57,10 @@ private slots:
     void queryBoxChangesOnlyItsOwnName();
     void pastedOrDroppedTextLosesItsLineBreaks_data();
     void pastedOrDroppedTextLosesItsLineBreaks();
+    void tabReachesTheCheckedOptionOfEachGroup_data();
+    void tabReachesTheCheckedOptionOfEachGroup();
+    void enterGeneratesFromTheNameAndHoverBoxes_data();
+    void enterGeneratesFromTheNameAndHoverBoxes();
 
 private:
     template <typename T>
@@ -65,6 +70,7 @@ private:
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     void closeNextMessageBox(QString* text);
+    void showActive();
 
     QTemporaryDir M_Folder;
     Form1* M_Form = nullptr;
@@ -90,6 +96,13 @@ void TestForm1::closeNextMessageBox(QString* text)
         *text = box->windowTitle() + QLatin1Char('|') + box->text();
         box->button(QMessageBox::Ok)->click();
     });
+}
+
+void TestForm1::showActive()
+{
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
 }
 
 void TestForm1::controlGeometry_data()
@@ -252,7 +265,8 @@ void TestForm1::tabChain()
     QWidget* current = control<QWidget>(order[0]);
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = current->nextInFocusChain();
-        while (!(next->focusPolicy() & Qt::TabFocus))
+        // An unchecked option is in the order but no stop for Tab.
+        while (!(next->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton*>(next))
             next = next->nextInFocusChain();
         QCOMPARE(next->objectName(), QString::fromLatin1(order[i]));
         current = next;
@@ -477,6 +491,89 @@ void TestForm1::pastedOrDroppedTextLosesItsLineBreaks()
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
         QVERIFY(!control<CodeBox>("Text3")->text().contains(QLatin1Char('\n')));
     }
+}
+
+void TestForm1::tabReachesTheCheckedOptionOfEachGroup_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("as started") << "" << "Option1" << "Option3";
+    QTest::newRow("style 2 by its sample") << "AniGIF2" << "Option2" << "Option3";
+    QTest::newRow("style 2 by its sample, then style 1 by its") << "AniGIF2 AniGIF1" << "Option1" << "Option3";
+    QTest::newRow("style 2 by a click") << "Option2" << "Option2" << "Option3";
+    QTest::newRow("style 2 by the arrow key") << "Right" << "Option2" << "Option3";
+    QTest::newRow("UBB by a click") << "Option4" << "Option1" << "Option4";
+}
+
+void TestForm1::tabReachesTheCheckedOptionOfEachGroup()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, style);
+    QFETCH(QString, kind);
+    showActive();
+    QString notice;
+    for (const QString& step : choice.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("Right")) {
+            control<QWidget>("Option1")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        } else {
+            if (step == QLatin1String("Option4"))
+                closeNextMessageBox(&notice);
+            auto* target = control<QWidget>(step.toLatin1());
+            // On the option's own mark, left of the sample lying over it.
+            QTest::mouseClick(target, Qt::LeftButton, {}, qobject_cast<AnimatedPicture*>(target) ? target->rect().center()
+                                                                                                : QPoint(6, target->height() / 2));
+        }
+    }
+    QVERIFY(control<QRadioButton>(style.toLatin1())->isChecked());
+    QVERIFY(control<QRadioButton>(kind.toLatin1())->isChecked());
+
+    control<QWidget>("Text1")->setFocus();
+    const QStringList expected = {style, "Text2", "Text3", "Command1", "Text4", "Command2", "Command3",
+                                  kind, "Command4", "Command5", "Command6", "Command7"};
+    QStringList reached;
+    for (qsizetype press = 0; press < expected.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, expected);
+    // And back again.
+    QStringList back;
+    for (qsizetype press = 0; press < expected.size(); ++press) {
+        back.prepend(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QCOMPARE(back, expected);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text1"));
+}
+
+void TestForm1::enterGeneratesFromTheNameAndHoverBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Text1") << "Text1" << int(Qt::Key_Enter);
+    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return);
+}
+
+void TestForm1::enterGeneratesFromTheNameAndHoverBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    showActive();
+    auto* edit = control<QLineEdit>(box.toLatin1());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(statusMessage(), QStringLiteral("请输入用户名"));
+    QVERIFY(control<CodeBox>("Text3")->text().isEmpty());
+
+    QTest::keyClicks(control<QLineEdit>("Text1"), QStringLiteral("a b"));
+    QTest::keyClicks(control<QLineEdit>("Text2"), QStringLiteral("hi"));
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(control<CodeBox>("Text3")->text(),
+             QString::fromStdU16String(BuildContactCode(u"a b", 1, CodeKind::Html, u"hi")));
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 int main(int argc, char* argv[])
