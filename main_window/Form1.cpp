@@ -123,6 +123,7 @@ void Form1::CreateControls()
     Text4 = Place<QLineEdit>(Frame3, "Text4", Twips(2280, 460, 2775, 270));
     Label5 = PlaceLabel(Frame3, "Label5", 240, 1160, QStringLiteral("该用户当前状态:"));
     Image1 = Place<QLabel>(Frame3, "Image1", Twips(2280, 1080, 0, 0));
+    Image1->installEventFilter(this);
     SetImage1Picture(Image2);
     Image1->setToolTip(QStringLiteral("未查询"));
     Command2 = Place<QPushButton>(Frame3, "Command2", Twips(240, 1680, 4815, 735), QStringLiteral("查询"));
@@ -131,6 +132,7 @@ void Form1::CreateControls()
     W1->setObjectName(QStringLiteral("W1"));
 
     Command3 = Place<QPushButton>(this, "Command3", Twips(4920, 120, 495, 375), QStringLiteral("?"));
+    Command3->setAccessibleName(QStringLiteral("帮助"));
     Option3 = Place<QRadioButton>(this, "Option3", Twips(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
     Option4 = Place<QRadioButton>(this, "Option4", Twips(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
 
@@ -203,6 +205,15 @@ void Form1::Form_Load()
     // The outcome is ignored: without a skin the windows keep the platform's look.
     SkinH_AttachEx(M_ProgramFolder + QStringLiteral("/skinh.she"), QString());
     W1->setSilent(true);
+}
+
+// A screen reader names a picture by its accessible name: the query's result, which the
+// tooltip shows, wherever the tooltip is set.
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::ToolTipChange)
+        Image1->setAccessibleName(Image1->toolTip());
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Text1_Change()

@@ -7,6 +7,7 @@
 #include "StatusBrowser.h"
 #include "WebEngineSandbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -61,6 +62,7 @@ private slots:
     void tabReachesTheCheckedOptionOfEachGroup();
     void enterGeneratesFromTheNameAndHoverBoxes_data();
     void enterGeneratesFromTheNameAndHoverBoxes();
+    void helpButtonIsAnnouncedAsHelp();
 
 private:
     template <typename T>
@@ -574,6 +576,13 @@ void TestForm1::enterGeneratesFromTheNameAndHoverBoxes()
     QCOMPARE(control<CodeBox>("Text3")->text(),
              QString::fromStdU16String(BuildContactCode(u"a b", 1, CodeKind::Html, u"hi")));
     QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestForm1::helpButtonIsAnnouncedAsHelp()
+{
+    auto* help = control<QPushButton>("Command3");
+    QCOMPARE(help->text(), QStringLiteral("?"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(help)->text(QAccessible::Name), QStringLiteral("帮助"));
 }
 
 int main(int argc, char* argv[])

@@ -5,6 +5,7 @@
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ private slots:
     void emptyNameMakesNoRequest();
     void enterInTheQueryBoxQueries_data();
     void enterInTheQueryBoxQueries();
+    void image1IsAnnouncedByTheResult();
 
 private:
     template <typename T>
@@ -254,6 +256,25 @@ void TestForm1Query::enterInTheQueryBoxQueries()
     QCOMPARE(M_Server->targets().value(0), QByteArray("/online.ww?v=2&uid=someone&s=1"));
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
     QVERIFY(control<CodeBox>("Text3")->text().isEmpty());
+}
+
+// A screen reader names a picture by its accessible name; the result is in the tooltip.
+void TestForm1Query::image1IsAnnouncedByTheResult()
+{
+    const auto announced = [this] {
+        return QAccessible::queryAccessibleInterface(image1())->text(QAccessible::Name);
+    };
+    QCOMPARE(announced(), QStringLiteral("未查询"));
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("当前在线"));
+    redirectStatusTo("/img/77-18.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("当前离线或隐身"));
+    redirectStatusTo("/img/busy.png");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("未查询"));
+    QCOMPARE(announced(), image1()->toolTip());
 }
 
 QTEST_MAIN(TestForm1Query)
