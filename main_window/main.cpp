@@ -1,5 +1,6 @@
 #include "FontConfigurationPreload.h"
 #include "Form1.h"
+#include "QtTranslation.h"
 #include "WebEngineSandbox.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     PrepareWebEngine();
     FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    LoadQtTranslation();
     // Qt would otherwise load a configuration of its own at the first caption.
     fonts.wait();
     Form1 form;
