@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -48,8 +49,6 @@ PreviewBrowser::PreviewBrowser(QWidget* parent)
     : QWebEngineView(parent)
 {
     auto* page = new QWebEnginePage(SharedProfile(), this);
-    // The preview page declares no character set; it is written in the locale's.
-    page->settings()->setDefaultTextEncoding(QString::fromStdString(LocaleCharset()));
     // The preview is a local file whose badge and link are on the web; by default the engine
     // keeps a local page from both, and a window it opens from loading a web address.
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -59,12 +58,19 @@ PreviewBrowser::PreviewBrowser(QWidget* parent)
 
 void PreviewBrowser::Navigate(const QString& pathOrAddress)
 {
-    load(AddressOf(pathOrAddress));
+    const QUrl address = AddressOf(pathOrAddress);
+    if (address.isLocalFile())
+        ShowLocalPage(address);
+    else
+        load(address);
 }
 
 void PreviewBrowser::Refresh()
 {
-    reload();
+    if (url().isLocalFile())
+        ShowLocalPage(url());
+    else
+        reload();
 }
 
 HtmlDocument* PreviewBrowser::Document() const
@@ -94,6 +100,21 @@ void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QWebEngineView::contextMenuEvent(event);
+}
+
+// A local page declares no character set: it is written in the locale's. Left to itself the
+// engine guesses one, and a default text encoding does not outrank its guess, so the page
+// is handed over with its character set; its own address stays its base and origin. The
+// engine takes up to 2 MB so, percent-encoded: far more than a snippet. A file that cannot
+// be read is left to the engine, which shows why.
+void PreviewBrowser::ShowLocalPage(const QUrl& address)
+{
+    QFile file(address.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        load(address);
+        return;
+    }
+    setContent(file.readAll(), QStringLiteral("text/html;charset=") + QString::fromStdString(LocaleCharset()), address);
 }
 
 void PreviewBrowser::Page_loadFinished()

@@ -12,7 +12,8 @@ class PreviewBrowser : public QWebEngineView {
 public:
     explicit PreviewBrowser(QWidget* parent = nullptr);
 
-    // A local file path or a web address.
+    // A local file path or a web address. A local file is an HTML page in the locale's
+    // character set, read from disk again at every Refresh.
     void Navigate(const QString& pathOrAddress);
     void Refresh();
 
@@ -31,6 +32,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void ShowLocalPage(const QUrl& address);
     void Page_loadFinished();
 
     QPointer<HtmlDocument> M_Document;

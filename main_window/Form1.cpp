@@ -5,19 +5,20 @@
 #include "ContactCode.h"
 #include "HandPointer.h"
 #include "InstallLayout.h"
+#include "OptionGroup.h"
 #include "PictureFile.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
 #include "PreviewPageFolder.h"
 #include "ProgramIcon.h"
 #include "PublisherSettings.h"
+#include "SingleLineValidator.h"
 #include "SkinH.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 #include "Twips.h"
 #include "Utf8UrlEncoding.h"
 
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -126,6 +127,7 @@ void Form1::CreateControls()
     Text4 = Place<QLineEdit>(Frame3, "Text4", Twips(2280, 460, 2775, 270));
     Label5 = PlaceLabel(Frame3, "Label5", 240, 1160, QStringLiteral("该用户当前状态:"));
     Image1 = Place<QLabel>(Frame3, "Image1", Twips(2280, 1080, 0, 0));
+    Image1->installEventFilter(this);
     SetImage1Picture(Image2);
     Image1->setToolTip(QStringLiteral("未查询"));
     Command2 = Place<QPushButton>(Frame3, "Command2", Twips(240, 1680, 4815, 735), QStringLiteral("查询"));
@@ -134,6 +136,7 @@ void Form1::CreateControls()
     W1->setObjectName(QStringLiteral("W1"));
 
     Command3 = Place<QPushButton>(this, "Command3", Twips(4920, 120, 495, 375), QStringLiteral("?"));
+    Command3->setAccessibleName(QStringLiteral("帮助"));
     Option3 = Place<QRadioButton>(this, "Option3", Twips(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
     Option4 = Place<QRadioButton>(this, "Option4", Twips(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
 
@@ -147,10 +150,10 @@ void Form1::CreateControls()
     S1 = Place<StatusBar>(this, "S1", Twips(0, 5835, 11205, 615));
 
     // Exclusive groups of their own: the window's grouping would otherwise reach into Frame1.
-    auto* badgeStyles = new QButtonGroup(this);
+    auto* badgeStyles = new OptionGroup(this);
     badgeStyles->addButton(Option1);
     badgeStyles->addButton(Option2);
-    auto* codeKinds = new QButtonGroup(this);
+    auto* codeKinds = new OptionGroup(this);
     codeKinds->addButton(Option3);
     codeKinds->addButton(Option4);
     Option1->setChecked(true);
@@ -162,6 +165,11 @@ void Form1::CreateControls()
     // The captionless style options are announced by the samples standing in for their captions.
     Option1->setAccessibleName(QStringLiteral("风格1"));
     Option2->setAccessibleName(QStringLiteral("风格2"));
+
+    // A name copied from a web page often brings a line break, which must not reach the addresses.
+    auto* singleLine = new SingleLineValidator(this);
+    for (QLineEdit* box : {Text1, Text2, Text4})
+        box->setValidator(singleLine);
 
     Label1->setBuddy(Text1);
     Label2->setBuddy(Option1);
@@ -183,6 +191,10 @@ void Form1::ConnectHandlers()
 {
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    // Enter in a box does what the button under the boxes does.
+    connect(Text1, &QLineEdit::returnPressed, this, &Form1::Command1_Click);
+    connect(Text2, &QLineEdit::returnPressed, this, &Form1::Command1_Click);
+    connect(Text4, &QLineEdit::returnPressed, this, &Form1::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -205,6 +217,15 @@ void Form1::Form_Load()
                            + QStringLiteral("/skinh.she"),
                        QString());
     W1->setSilent(true);
+}
+
+// A screen reader names a picture by its accessible name: the query's result, which the
+// tooltip shows, wherever the tooltip is set.
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::ToolTipChange)
+        Image1->setAccessibleName(Image1->toolTip());
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Text1_Change()

@@ -28,6 +28,9 @@ public:
                                                                        qsizetype(PresenceBaseUrl.size())),
                    QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void ConnectHandlers();

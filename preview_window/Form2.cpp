@@ -88,11 +88,16 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Only the user closes the preview, with the close box: Escape does nothing here.
+// Only the user closes the preview, with the close box: Escape does nothing here. F5 reloads
+// as the refresh label does; keys the page leaves alone come here from the engine.
 void Form2::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::Refresh)) {
+        WebBrowser1->Refresh();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 // The real main window, started as the program starts it.
 #include "FontConfigurationPreload.h"
 #include "Form1.h"
+#include "QtTranslation.h"
 #include "StartupProbe.h"
 #include "WebEngineSandbox.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     PrepareWebEngine();
     FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    LoadQtTranslation();
     // Qt would otherwise load a configuration of its own at the first caption.
     fonts.wait();
     Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER));

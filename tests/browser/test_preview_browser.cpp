@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 #include <clocale>
 #include <memory>
@@ -65,7 +64,7 @@ private slots:
     void newWindowRefusedOpensNothing();
     void contextMenuAsTheDocumentDecides_data();
     void contextMenuAsTheDocumentDecides();
-    void pageWithoutCharsetIsReadInTheLocaleCharset();
+    void localPageIsReadInTheLocaleCharsetAlsoAfterRefresh();
 
 private:
     QTemporaryDir M_Folder;
@@ -294,24 +293,29 @@ void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
     QCOMPARE(asked, handler == 0 ? 0 : 1);
 }
 
-// The engine also guesses a page's character set, and guesses UTF-8 and GBK text right, so
-// only a locale with a legacy character set would show the setting at work; this build
-// machine has none. What the page's settings say is therefore checked as well.
-void TestPreviewBrowser::pageWithoutCharsetIsReadInTheLocaleCharset()
+// Left to itself, the engine takes this UTF-8 hover text for another character set.
+void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
 {
     const QByteArray locale = setlocale(LC_CTYPE, nullptr);
     QVERIFY(setlocale(LC_CTYPE, "C.UTF-8"));
+    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("latin.htm")),
+                                   "<br><p align=\"center\"><img title=\"M\xC3\xBCller\"></p></br>\r\n");
     PreviewBrowser browser;
-    setlocale(LC_CTYPE, locale.constData());
-    QCOMPARE(browser.page()->settings()->defaultTextEncoding(), QStringLiteral("UTF-8"));
-
-    const QString text = QStringLiteral("阿里旺旺 在线");
-    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("chinese.htm")),
-                                   "<br><p align=\"center\">" + text.toUtf8() + "</p></br>\r\n");
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(file);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
-    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent")).toString(), text);
+    const QString firstText = RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString();
+
+    WriteFile(file, "<br><p align=\"center\"><img title=\"Gr\xC3\xBC\xC3\x9F Gott\"></p></br>\r\n");
+    browser.Refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, WebTimeout);
+    setlocale(LC_CTYPE, locale.constData());
+    QCOMPARE(firstText, QStringLiteral("Müller"));
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString(),
+             QStringLiteral("Grüß Gott"));
+    // Still the file's own page: its address is the document's.
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(file));
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.URL")).toString(), QUrl::fromLocalFile(file).toString());
 }
 
 int main(int argc, char* argv[])

@@ -1,3 +1,4 @@
+#include "AnimatedPicture.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
@@ -8,6 +9,7 @@
 #include "StatusBrowser.h"
 #include "WebEngineSandbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -58,6 +61,13 @@ private slots:
     void installedSkinIsTheFallback_data();
     void installedSkinIsTheFallback();
     void queryBoxChangesOnlyItsOwnName();
+    void pastedOrDroppedTextLosesItsLineBreaks_data();
+    void pastedOrDroppedTextLosesItsLineBreaks();
+    void tabReachesTheCheckedOptionOfEachGroup_data();
+    void tabReachesTheCheckedOptionOfEachGroup();
+    void enterGeneratesFromTheNameAndHoverBoxes_data();
+    void enterGeneratesFromTheNameAndHoverBoxes();
+    void helpButtonIsAnnouncedAsHelp();
 
 private:
     template <typename T>
@@ -67,6 +77,7 @@ private:
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     void closeNextMessageBox(QString* text);
+    void showActive();
 
     QTemporaryDir M_Folder;
     Form1* M_Form = nullptr;
@@ -92,6 +103,13 @@ void TestForm1::closeNextMessageBox(QString* text)
         *text = box->windowTitle() + QLatin1Char('|') + box->text();
         box->button(QMessageBox::Ok)->click();
     });
+}
+
+void TestForm1::showActive()
+{
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
 }
 
 void TestForm1::controlGeometry_data()
@@ -257,7 +275,8 @@ void TestForm1::tabChain()
     QWidget* current = control<QWidget>(order[0]);
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = current->nextInFocusChain();
-        while (!(next->focusPolicy() & Qt::TabFocus))
+        // An unchecked option is in the order but no stop for Tab.
+        while (!(next->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton*>(next))
             next = next->nextInFocusChain();
         QCOMPARE(next->objectName(), QString::fromLatin1(order[i]));
         current = next;
@@ -456,6 +475,156 @@ void TestForm1::queryBoxChangesOnlyItsOwnName()
     QTest::keyClicks(control<QLineEdit>("Text4"), QStringLiteral("b"));
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(control<CodeBox>("Text3")->text(), code);
+}
+
+void TestForm1::pastedOrDroppedTextLosesItsLineBreaks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    for (const char* box : {"Text1", "Text2", "Text4"}) {
+        for (const bool drop : {false, true}) {
+            const QByteArray way = drop ? " dropped" : " pasted";
+            QTest::newRow(box + way + ", trailing CRLF") << box << drop << "abc\r\n" << "abc";
+            QTest::newRow(box + way + ", breaks between, spaces kept")
+                << box << drop << " 中 \n文\r\r\nx\ty " << " 中 文x\ty ";
+        }
+    }
+}
+
+void TestForm1::pastedOrDroppedTextLosesItsLineBreaks()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, drop);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    auto* edit = control<QLineEdit>(box.toLatin1());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("<>"));
+
+    // A paste goes in at the cursor, between the two; a drop at the right end goes after them.
+    QString before = QStringLiteral("<");
+    QString after = QStringLiteral(">");
+    if (drop) {
+        before += after;
+        after.clear();
+        QMimeData data;
+        data.setText(text);
+        const QPoint end(edit->width() - 2, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent dropped(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &dropped);
+        QVERIFY(dropped.isAccepted());
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        edit->setCursorPosition(1);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QCOMPARE(edit->text(), before + expected + after);
+    QCOMPARE(edit->cursorPosition(), int(before.size() + expected.size()));
+    if (box == QLatin1String("Text1")) {
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QVERIFY(!control<CodeBox>("Text3")->text().contains(QLatin1Char('\n')));
+    }
+}
+
+void TestForm1::tabReachesTheCheckedOptionOfEachGroup_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("as started") << "" << "Option1" << "Option3";
+    QTest::newRow("style 2 by its sample") << "AniGIF2" << "Option2" << "Option3";
+    QTest::newRow("style 2 by its sample, then style 1 by its") << "AniGIF2 AniGIF1" << "Option1" << "Option3";
+    QTest::newRow("style 2 by a click") << "Option2" << "Option2" << "Option3";
+    QTest::newRow("style 2 by the arrow key") << "Right" << "Option2" << "Option3";
+    QTest::newRow("UBB by a click") << "Option4" << "Option1" << "Option4";
+}
+
+void TestForm1::tabReachesTheCheckedOptionOfEachGroup()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, style);
+    QFETCH(QString, kind);
+    showActive();
+    QString notice;
+    for (const QString& step : choice.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("Right")) {
+            control<QWidget>("Option1")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        } else {
+            if (step == QLatin1String("Option4"))
+                closeNextMessageBox(&notice);
+            auto* target = control<QWidget>(step.toLatin1());
+            // On the option's own mark, left of the sample lying over it.
+            QTest::mouseClick(target, Qt::LeftButton, {}, qobject_cast<AnimatedPicture*>(target) ? target->rect().center()
+                                                                                                : QPoint(6, target->height() / 2));
+        }
+    }
+    QVERIFY(control<QRadioButton>(style.toLatin1())->isChecked());
+    QVERIFY(control<QRadioButton>(kind.toLatin1())->isChecked());
+
+    control<QWidget>("Text1")->setFocus();
+    const QStringList expected = {style, "Text2", "Text3", "Command1", "Text4", "Command2", "Command3",
+                                  kind, "Command4", "Command5", "Command6", "Command7"};
+    QStringList reached;
+    for (qsizetype press = 0; press < expected.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, expected);
+    // And back again.
+    QStringList back;
+    for (qsizetype press = 0; press < expected.size(); ++press) {
+        back.prepend(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QCOMPARE(back, expected);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text1"));
+}
+
+void TestForm1::enterGeneratesFromTheNameAndHoverBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Text1") << "Text1" << int(Qt::Key_Enter);
+    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return);
+}
+
+void TestForm1::enterGeneratesFromTheNameAndHoverBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    showActive();
+    auto* edit = control<QLineEdit>(box.toLatin1());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(statusMessage(), QStringLiteral("请输入用户名"));
+    QVERIFY(control<CodeBox>("Text3")->text().isEmpty());
+
+    QTest::keyClicks(control<QLineEdit>("Text1"), QStringLiteral("a b"));
+    QTest::keyClicks(control<QLineEdit>("Text2"), QStringLiteral("hi"));
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(control<CodeBox>("Text3")->text(),
+             QString::fromStdU16String(BuildContactCode(u"a b", 1, CodeKind::Html, u"hi")));
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestForm1::helpButtonIsAnnouncedAsHelp()
+{
+    auto* help = control<QPushButton>("Command3");
+    QCOMPARE(help->text(), QStringLiteral("?"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(help)->text(QAccessible::Name), QStringLiteral("帮助"));
 }
 
 int main(int argc, char* argv[])

@@ -1,9 +1,11 @@
+#include "CodeBox.h"
 #include "Form1.h"
 #include "ControlLookup.h"
 #include "LoopbackHttpServer.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,9 @@ private slots:
     void failedLoadsEndNotQueried();
     void unansweredQueryChangesNothingAndTheNextOneApplies();
     void emptyNameMakesNoRequest();
+    void enterInTheQueryBoxQueries_data();
+    void enterInTheQueryBoxQueries();
+    void image1IsAnnouncedByTheResult();
 
 private:
     template <typename T>
@@ -221,6 +226,55 @@ void TestForm1Query::emptyNameMakesNoRequest()
     QVERIFY(M_Server->requests().isEmpty());
     QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+}
+
+void TestForm1Query::enterInTheQueryBoxQueries_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestForm1Query::enterInTheQueryBoxQueries()
+{
+    QFETCH(int, key);
+    M_Form->show();
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    // A name for the code as well: Enter here must not generate.
+    control<QLineEdit>("Text1")->setText(QStringLiteral("x"));
+    auto* text4 = control<QLineEdit>("Text4");
+    text4->setFocus();
+    QTest::keyClick(text4, Qt::Key(key));
+    QCOMPARE(statusMessage(), QStringLiteral("请输入用户名"));
+
+    redirectStatusTo("/img/77-19.gif");
+    QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+    QTest::keyClicks(text4, QStringLiteral("someone"));
+    QTest::keyClick(text4, Qt::Key(key));
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(M_Server->targets().value(0), QByteArray("/online.ww?v=2&uid=someone&s=1"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QVERIFY(control<CodeBox>("Text3")->text().isEmpty());
+}
+
+// A screen reader names a picture by its accessible name; the result is in the tooltip.
+void TestForm1Query::image1IsAnnouncedByTheResult()
+{
+    const auto announced = [this] {
+        return QAccessible::queryAccessibleInterface(image1())->text(QAccessible::Name);
+    };
+    QCOMPARE(announced(), QStringLiteral("未查询"));
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("当前在线"));
+    redirectStatusTo("/img/77-18.gif");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("当前离线或隐身"));
+    redirectStatusTo("/img/busy.png");
+    query(QStringLiteral("a"));
+    QCOMPARE(announced(), QStringLiteral("未查询"));
+    QCOMPARE(announced(), image1()->toolTip());
 }
 
 QTEST_MAIN(TestForm1Query)

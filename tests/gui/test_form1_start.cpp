@@ -3,11 +3,19 @@
 // an earlier test did is mapped already.
 #include "FontConfigurationPreload.h"
 #include "Form1.h"
+#include "QtTranslation.h"
 #include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 class TestForm1Start : public QObject {
     Q_OBJECT
@@ -17,6 +25,7 @@ private slots:
     void nothingBeyondTheWindowsNeedsIsLoaded_data();
     void nothingBeyondTheWindowsNeedsIsLoaded();
     void theBadgeReaderIsLoaded();
+    void qtsOwnTextsAreChinese();
 
 private:
     static QByteArray MappedFiles();
@@ -62,11 +71,37 @@ void TestForm1Start::theBadgeReaderIsLoaded()
     QVERIFY(MappedFiles().contains("imageformats/libqgif.so"));
 }
 
+// The text boxes' context menu and the message boxes' button come from Qt itself.
+void TestForm1Start::qtsOwnTextsAreChinese()
+{
+    auto* text1 = M_Form->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QVERIFY(text1);
+    const std::unique_ptr<QMenu> menu(text1->createStandardContextMenu());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text().section(QLatin1Char('\t'), 0, 0).section(QLatin1Char('('), 0, 0);
+    // Qt's translation writes undo as 撤消.
+    QCOMPARE(entries, QStringList({"撤消", "重做", "剪切", "复制", "粘贴", "删除", "全选"}));
+
+    QString button;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        button = box->button(QMessageBox::Ok)->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(M_Form->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    QCOMPARE(button, QStringLiteral("确定"));
+}
+
 int main(int argc, char* argv[])
 {
     PrepareWebEngine();
     FontConfigurationPreload fonts;
     QApplication application(argc, argv);
+    LoadQtTranslation();
     fonts.wait();
     TestForm1Start test;
     return QTest::qExec(&test, argc, argv);

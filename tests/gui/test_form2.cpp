@@ -102,6 +102,8 @@ private slots:
     void refreshLabelColoursAndReload();
     void tabNeverTakesTheFocusOutOfSight();
     void escapeDoesNotCloseButTheCloseBoxDoes();
+    void f5ReloadsThePageAndEscapeDoesNot_data();
+    void f5ReloadsThePageAndEscapeDoesNot();
     void eachNewWindowLoadsThePageAsNowWritten();
 
 private:
@@ -509,6 +511,40 @@ void TestForm2::escapeDoesNotCloseButTheCloseBoxDoes()
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
     QCOMPARE(rejected.count(), 1);
+}
+
+void TestForm2::f5ReloadsThePageAndEscapeDoesNot_data()
+{
+    QTest::addColumn<bool>("inPage");
+    QTest::newRow("focus in the page") << true;
+    QTest::newRow("key to the window") << false;
+}
+
+void TestForm2::f5ReloadsThePageAndEscapeDoesNot()
+{
+    QFETCH(bool, inPage);
+    auto form = openPreview(M_Folder.path());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    QWidget* target = form.get();
+    if (inPage) {
+        target = shown->focusProxy();
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+    writePage(M_Folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
+    QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
+
+    QTest::keyClick(target, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
+    QCOMPARE(RunScript(shown->page(), QStringLiteral("document.getElementById('after') != null")).toBool(), true);
+
+    QTest::keyClick(target, Qt::Key_Escape);
+    // The engine hands keys the page leaves alone back to the window, later.
+    QTest::qWait(1000);
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(form->isVisible());
 }
 
 void TestForm2::eachNewWindowLoadsThePageAsNowWritten()

@@ -1,0 +1,89 @@
+// The preview shows a hover text as it was typed, whatever the locale's character set. Run
+// once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
+// as the program is started on a user's desktop.
+#include "ContactCode.h"
+#include "EchoPageServer.h"
+#include "Form2.h"
+#include "PreviewBrowser.h"
+#include "PreviewPage.h"
+#include "Utf8UrlEncoding.h"
+#include "WebEngineSandbox.h"
+
+#include "WebTestHelpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+
+class TestPreviewText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hoverTextReadsBackAsTyped_data();
+    void hoverTextReadsBackAsTyped();
+
+private:
+    QTemporaryDir M_Folder;
+    EchoPageServer M_Server;
+};
+
+void TestPreviewText::initTestCase()
+{
+    QVERIFY(M_Folder.isValid());
+    QVERIFY(M_Server.isListening());
+    // A locale that is not there leaves the C library in "C", which would test nothing new.
+    if (qEnvironmentVariableIsSet("LC_ALL"))
+        QCOMPARE(QByteArray(setlocale(LC_CTYPE, nullptr)), qgetenv("LC_ALL"));
+    qInfo("page written in %s", LocaleCharset().c_str());
+}
+
+void TestPreviewText::hoverTextReadsBackAsTyped_data()
+{
+    QTest::addColumn<QString>("hover");
+    QTest::newRow("Latin with diacritics") << QStringLiteral("Müller");
+    QTest::newRow("Chinese and the euro sign") << QStringLiteral("价格€100");
+    QTest::newRow("check mark") << QStringLiteral("✓");
+    QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600 笑");
+    QTest::newRow("Chinese") << QStringLiteral("点击这里给我发消息");
+    QTest::newRow("markup-like") << QStringLiteral("<b>粗</b> & 1<2>0 é");
+}
+
+void TestPreviewText::hoverTextReadsBackAsTyped()
+{
+    QFETCH(QString, hover);
+    // The real snippet, with the service's host swapped for the loopback server.
+    const QString snippet = QString::fromStdU16String(
+        BuildContactCode(UTF8_URLEncoding(u"中文"), 1, CodeKind::Html, hover.toStdU16String()));
+    const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
+    const std::u16string code = QString(snippet).replace(base, M_Server.url(QString()).toString()).toStdU16String();
+    if (const auto error = WritePreviewPage(M_Folder.path().toStdU16String(), code))
+        QFAIL(error->reason.c_str());
+    // The file holds the locale's bytes alone, with no character-set declaration of its own.
+    QFile page(QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code), LocaleCharset())));
+
+    Form2 form(M_Folder.path());
+    auto* browser = form.findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
+    QVERIFY(browser);
+    QSignalSpy loaded(browser, &PreviewBrowser::DownloadComplete);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, WebTimeout);
+    QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').title")).toString(), hover);
+    QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt")).toString(), hover);
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    TestPreviewText test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_preview_text.moc"
