@@ -1,6 +1,6 @@
 #include "PreviewWindowLoader.h"
 
-#include "WebEngineSandbox.h"
+#include "WebEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ QStringList ModuleCandidates()
 bool PreviewWindowLoader::ShowPreviewWindow(const QString& programFolder)
 {
     if (!M_Entry) {
-        ShareOpenGLContextWithWebEngine();
+        WebEngineSetup::ShareOpenGLContext();
         QStringList reasons;
         for (const QString& candidate : ModuleCandidates()) {
             if (!QFileInfo::exists(candidate)) {

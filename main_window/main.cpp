@@ -1,16 +1,9 @@
-#include "FontConfigurationPreload.h"
+#include "Application.h"
 #include "Form1.h"
-#include "WebEngineSandbox.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    FontConfigurationPreload fonts;
-    QApplication application(argc, argv);
-    // Qt would otherwise load a configuration of its own at the first caption.
-    fonts.wait();
+    Application application(argc, argv);
     Form1 form;
     form.show();
     return application.exec();

@@ -7,9 +7,9 @@
 //                   OpenGL context it shares, then the preview module), which a program
 //                   linking the engine pays at start-up instead
 // Like the program, it does not link the web engine: the preview module brings it.
+#include "Application.h"
 #include "Form1.h"
 #include "ProcessMemory.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,8 +69,7 @@ qint64 TimedPreview(Form1& form, PreviewCloser& closer)
 int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QTemporaryDir folder;
 
     Form1 form(folder.path());
@@ -83,7 +82,7 @@ int main(int argc, char* argv[])
     if (mode == "engine-load") {
         QElapsedTimer clock;
         clock.start();
-        ShareOpenGLContextWithWebEngine();
+        WebEngineSetup::ShareOpenGLContext();
         QLibrary module(QStringLiteral(PREVIEW_MODULE));
         if (!module.load())
             return 1;

@@ -1,10 +1,10 @@
+#include "Application.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
 #include "ControlLookup.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -418,8 +418,7 @@ void TestForm1::queryBoxChangesOnlyItsOwnName()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "Form1.h"
 #include "ControlLookup.h"
 #include "LoopbackHttpServer.h"
@@ -223,5 +224,10 @@ void TestForm1Query::emptyNameMakesNoRequest()
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
 }
 
-QTEST_MAIN(TestForm1Query)
+int main(int argc, char* argv[])
+{
+    Application application(argc, argv);
+    TestForm1Query test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_form1_query.moc"

@@ -1,9 +1,8 @@
 // What the main window brings into a fresh process by the time it is first shown, started as
 // the program starts it, with the skin beside the program. A process of its own, so nothing
 // an earlier test did is mapped already.
-#include "FontConfigurationPreload.h"
+#include "Application.h"
 #include "Form1.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,10 +63,7 @@ void TestForm1Start::theBadgeReaderIsLoaded()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    FontConfigurationPreload fonts;
-    QApplication application(argc, argv);
-    fonts.wait();
+    Application application(argc, argv);
     TestForm1Start test;
     return QTest::qExec(&test, argc, argv);
 }
