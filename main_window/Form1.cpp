@@ -7,12 +7,14 @@
 #include "PictureFile.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
+#include "PreviewWindowInterface.h"
 #include "PublisherSettings.h"
 #include "SkinH.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
 #include "Twips.h"
 #include "Utf8UrlEncoding.h"
+#include "WebEngineSetup.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -78,6 +80,8 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
                           | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
     , M_PresenceBaseUrl(presenceBaseUrl)
+    , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
+                      &WebEngineSetup::ShareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
@@ -283,8 +287,12 @@ void Form1::Command4_Click()
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
         return;
     }
-    if (!M_PreviewWindow.ShowPreviewWindow(M_ProgramFolder))
-        ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewWindow.errorString()));
+    PreviewWindowInterface* const preview = M_PreviewModule.Instance<PreviewWindowInterface>();
+    if (!preview) {
+        ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewModule.errorString()));
+        return;
+    }
+    preview->ShowPreviewWindow(M_ProgramFolder);
 }
 
 void Form1::Command5_Click()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ModuleLoader.h"
 #include "PresenceSettings.h"
-#include "PreviewWindowLoader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -56,7 +56,7 @@ private:
     const QString M_PresenceBaseUrl;
     QString M_Uid;
     QString M_QueryUid;
-    PreviewWindowLoader M_PreviewWindow;
+    ModuleLoader M_PreviewModule;
 
     QGroupBox* Frame1;
     QLabel* Label2;
