@@ -190,6 +190,16 @@ void Form1::ConnectHandlers()
     connect(AniGIF1, &AnimatedPicture::Click, this, &Form1::AniGIF1_Click);
     connect(AniGIF2, &AnimatedPicture::Click, this, &Form1::AniGIF2_Click);
     connect(W1, &StatusBrowser::DocumentComplete, this, &Form1::W1_DocumentComplete);
+    Command4->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Command4 && event->type() == QEvent::Enter)
+        Command4_MouseEnter();
+    if (watched == Command4 && event->type() == QEvent::FocusIn)
+        Command4_GotFocus();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Form_Load()
@@ -236,6 +246,9 @@ void Form1::Command1_Click()
     const int badgeStyle = chosen->badgeStyle;
     const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
     Text3->setText(FromView(BuildContactCode(View(M_Uid), badgeStyle, kind, View(hoverText))));
+    // HTML code is what can be previewed, and the user may well do so next.
+    if (kind == CodeKind::Html)
+        M_PreviewModule.Prefetch();
 }
 
 void Form1::Command2_Click()
@@ -293,6 +306,18 @@ void Form1::Command4_Click()
         return;
     }
     preview->ShowPreviewWindow(M_ProgramFolder);
+}
+
+// A user heading for Preview: the module and its engine load meanwhile, off the GUI thread,
+// so the click does not wait for them. Before such a sign nothing of the engine is loaded.
+void Form1::Command4_MouseEnter()
+{
+    M_PreviewModule.Prefetch();
+}
+
+void Form1::Command4_GotFocus()
+{
+    M_PreviewModule.Prefetch();
 }
 
 void Form1::Command5_Click()

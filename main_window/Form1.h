@@ -28,6 +28,9 @@ public:
                                                                        qsizetype(PresenceBaseUrl.size())),
                    QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void ConnectHandlers();
@@ -39,6 +42,8 @@ private:
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();
+    void Command4_MouseEnter();
+    void Command4_GotFocus();
     void Command5_Click();
     void Command6_Click();
     void Command7_Click();

@@ -15,8 +15,23 @@ ModuleLoader::ModuleLoader(const QString& name, const char* interfaceId, std::fu
 {
 }
 
+ModuleLoader::~ModuleLoader()
+{
+    if (M_Prefetch.joinable())
+        M_Prefetch.join();
+}
+
+void ModuleLoader::Prefetch()
+{
+    if (M_Prefetch.joinable() || M_Plugin.isLoaded())
+        return;
+    M_Prefetch = std::thread([this] { Load(); });
+}
+
 QObject* ModuleLoader::Object()
 {
+    if (M_Prefetch.joinable())
+        M_Prefetch.join();
     if (!M_Plugin.isLoaded())
         Load();
     if (!M_Plugin.isLoaded())

@@ -25,6 +25,7 @@ class TestPreviewModulePlaces : public QObject {
 private slots:
     void init();
     void cleanup();
+    void previewNamesEachPlaceAndWhy_data();
     void previewNamesEachPlaceAndWhy();
 
 private:
@@ -69,10 +70,23 @@ QByteArray TestPreviewModulePlaces::MappedFiles()
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
+void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy_data()
+{
+    QTest::addColumn<bool>("generated");
+    // Generating HTML code starts loading the module ahead of the click.
+    QTest::newRow("loaded ahead") << true;
+    QTest::newRow("loaded at the click") << false;
+}
+
 void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
 {
-    Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("a"));
-    QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    QFETCH(bool, generated);
+    if (generated) {
+        Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("a"));
+        QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    } else {
+        Control<CodeBox>(M_Form, "Text3")->setText(QStringLiteral("<a>b</a>"));
+    }
     QVERIFY(!Control<CodeBox>(M_Form, "Text3")->text().isEmpty());
 
     const QFileInfo besideFile(QStringLiteral(MODULE_BESIDE_THE_PROGRAM));
