@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <mutex>
+
 #include <unistd.h>
 
 // Qt's own hooks for the context that the engine shares; the engine uses them itself. The
@@ -26,6 +28,8 @@ WebEngineSetup::WebEngineSetup()
 
 void WebEngineSetup::ShareOpenGLContext()
 {
+    static std::mutex making;
+    const std::lock_guard lock(making);
     if (qt_gl_global_share_context())
         return;
     QThread* const guiThread = QCoreApplication::instance()->thread();

@@ -9,8 +9,8 @@ public:
     WebEngineSetup();
 
     // Makes the OpenGL context that the engine shares, once per process; the engine wants it
-    // before its libraries load. Off the GUI thread it is made only where the platform allows
-    // contexts there; otherwise a later call on the GUI thread, before the engine's first
-    // object, makes it.
+    // before its libraries load. Any thread may call it, but off the GUI thread it makes the
+    // context only where the platform allows contexts there; otherwise a later call on the GUI
+    // thread, before the engine's first object, makes it.
     static void ShareOpenGLContext();
 };

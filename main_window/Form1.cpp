@@ -305,6 +305,8 @@ void Form1::Command4_Click()
         ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewModule.errorString()));
         return;
     }
+    // Where the platform allowed no context off the GUI thread, before the engine's first object.
+    WebEngineSetup::ShareOpenGLContext();
     preview->ShowPreviewWindow(M_ProgramFolder);
 }
 
