@@ -49,8 +49,6 @@ QString ModuleLoader::errorString() const
 
 void ModuleLoader::Load()
 {
-    if (M_BeforeLoading)
-        M_BeforeLoading();
     QStringList reasons;
     for (const std::string_view folder : ModuleFoldersFromProgram) {
         const QString path = QDir::cleanPath(M_ProgramFolder + QLatin1Char('/')
@@ -67,6 +65,8 @@ void ModuleLoader::Load()
             reasons << QStringLiteral("%1: 接口为\"%2\",需要\"%3\"").arg(path, interfaceId, M_InterfaceId);
             continue;
         }
+        if (M_BeforeLoading)
+            M_BeforeLoading();
         if (M_Plugin.load()) {
             M_Error.clear();
             return;

@@ -1,12 +1,14 @@
 // What the main window brings into a fresh process by the time it is first shown, started as
 // the program starts it, with the skin beside the program; then what a user's use brings
 // before and after he shows the intent to preview. A process of its own, so nothing an
-// earlier test did is mapped already.
+// earlier test did is mapped already. Alone on the display, too: a pointer that another
+// test moves would come to rest on this window.
 #include "Application.h"
 #include "ControlLookup.h"
 #include "Form1.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@ class TestForm1Start : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void nothingBeyondTheWindowsNeedsIsLoaded_data();
     void nothingBeyondTheWindowsNeedsIsLoaded();
     void theBadgeReaderIsLoaded();
@@ -45,10 +48,18 @@ bool TestForm1Start::EngineMapped()
 
 void TestForm1Start::initTestCase()
 {
+    // Off the window, wherever an earlier test left it.
+    QCursor::setPos(0, 0);
     M_Form = new Form1;
     M_Form->show();
     M_Form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(M_Form));
+}
+
+void TestForm1Start::cleanupTestCase()
+{
+    // Away from where Preview stands in the centred main windows of the tests to come.
+    QCursor::setPos(0, 0);
 }
 
 void TestForm1Start::nothingBeyondTheWindowsNeedsIsLoaded_data()
