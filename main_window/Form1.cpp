@@ -10,6 +10,7 @@
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
 #include "PreviewPageFolder.h"
+#include "PreviewWindowInterface.h"
 #include "ProgramIcon.h"
 #include "PublisherSettings.h"
 #include "SingleLineValidator.h"
@@ -18,6 +19,7 @@
 #include "StatusBrowser.h"
 #include "Twips.h"
 #include "Utf8UrlEncoding.h"
+#include "WebEngineSetup.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -84,6 +86,8 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
     , M_ProgramFolder(programFolder)
     , M_PageFolder(FromView(PreviewPageFolder(View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
+    , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
+                      &WebEngineSetup::ShareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
@@ -206,6 +210,7 @@ void Form1::ConnectHandlers()
     connect(AniGIF1, &AnimatedPicture::Click, this, &Form1::AniGIF1_Click);
     connect(AniGIF2, &AnimatedPicture::Click, this, &Form1::AniGIF2_Click);
     connect(W1, &StatusBrowser::DocumentComplete, this, &Form1::W1_DocumentComplete);
+    Command4->installEventFilter(this);
 }
 
 void Form1::Form_Load()
@@ -219,10 +224,15 @@ void Form1::Form_Load()
     W1->setSilent(true);
 }
 
-// A screen reader names a picture by its accessible name: the query's result, which the
-// tooltip shows, wherever the tooltip is set.
+// Qt has no signals for these events: a pointer entering Preview and its focus mark the intent
+// to preview, and a screen reader names a picture by its accessible name, here the query's
+// result that the tooltip shows, wherever the tooltip is set.
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Command4 && event->type() == QEvent::Enter)
+        Command4_MouseEnter();
+    if (watched == Command4 && event->type() == QEvent::FocusIn)
+        Command4_GotFocus();
     if (watched == Image1 && event->type() == QEvent::ToolTipChange)
         Image1->setAccessibleName(Image1->toolTip());
     return QWidget::eventFilter(watched, event);
@@ -265,6 +275,9 @@ void Form1::Command1_Click()
     const int badgeStyle = chosen->badgeStyle;
     const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
     Text3->setText(FromView(BuildContactCode(View(M_Uid), badgeStyle, kind, View(hoverText))));
+    // HTML code is what can be previewed, and the user may well do so next.
+    if (kind == CodeKind::Html)
+        M_PreviewModule.Prefetch();
 }
 
 void Form1::Command2_Click()
@@ -322,8 +335,26 @@ void Form1::Command4_Click()
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
         return;
     }
-    if (!M_PreviewWindow.ShowPreviewWindow(M_PageFolder))
-        ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewWindow.errorString()));
+    PreviewWindowInterface* const preview = M_PreviewModule.Instance<PreviewWindowInterface>();
+    if (!preview) {
+        ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewModule.errorString()));
+        return;
+    }
+    // Where the platform allowed no context off the GUI thread, before the engine's first object.
+    WebEngineSetup::ShareOpenGLContext();
+    preview->ShowPreviewWindow(M_PageFolder);
+}
+
+// A user heading for Preview: the module and its engine load meanwhile, off the GUI thread,
+// so the click does not wait for them. Before such a sign nothing of the engine is loaded.
+void Form1::Command4_MouseEnter()
+{
+    M_PreviewModule.Prefetch();
+}
+
+void Form1::Command4_GotFocus()
+{
+    M_PreviewModule.Prefetch();
 }
 
 void Form1::Command5_Click()

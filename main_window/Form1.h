@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ModuleLoader.h"
 #include "PresenceSettings.h"
-#include "PreviewWindowLoader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -42,6 +42,8 @@ private:
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();
+    void Command4_MouseEnter();
+    void Command4_GotFocus();
     void Command5_Click();
     void Command6_Click();
     void Command7_Click();
@@ -60,7 +62,7 @@ private:
     const QString M_PresenceBaseUrl;
     QString M_Uid;
     QString M_QueryUid;
-    PreviewWindowLoader M_PreviewWindow;
+    ModuleLoader M_PreviewModule;
 
     QGroupBox* Frame1;
     QLabel* Label2;

@@ -1,10 +1,9 @@
-// Entry point of the preview module that the main window loads at its first preview.
+#include "PreviewWindowModule.h"
+
 #include "Form2.h"
 
-#include <QtGlobal>
-
-extern "C" Q_DECL_EXPORT void CorvellaShowPreviewWindow(const QString& programFolder)
+void PreviewWindowModule::ShowPreviewWindow(const QString& pageFolder)
 {
-    Form2 preview(programFolder);
+    Form2 preview(pageFolder);
     preview.exec();
 }

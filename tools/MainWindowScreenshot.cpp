@@ -1,6 +1,6 @@
 // Renders the main window as a user first sees it and saves it as a PNG.
+#include "Application.h"
 #include "Form1.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,8 +11,7 @@ int main(int argc, char* argv[])
         fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
     }
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     Form1 form;
     form.show();
     int status = 1;

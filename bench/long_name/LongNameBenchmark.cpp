@@ -4,9 +4,9 @@
 // paste into Text1 until painted (mostly the font loading each new glyph once) and
 // text1_repaint_ms a later repaint of Text1, as its cursor's blinking asks for. Needs a
 // display (xvfb-run -a).
+#include "Application.h"
 #include "CodeBox.h"
 #include "Form1.h"
-#include "WebEngineSandbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +82,7 @@ BENCHMARK(GenerateWithLongName)
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,9 +2,9 @@
 //   first | later   milliseconds from making the view to the page loaded (later: after a
 //                   warm-up load). Made, shown and loaded, as each preview window does with
 //                   its browser.
+#include "Application.h"
 #include "ContactCode.h"
 #include "PreviewPage.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,8 +40,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s first|later\n", argv[0]);
         return 2;
     }
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QTemporaryDir folder;
     const std::u16string code = BuildContactCode(u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
     if (WritePreviewPage(folder.path().toStdU16String(), code))

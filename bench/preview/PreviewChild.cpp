@@ -1,25 +1,37 @@
 // One measurement per run, printed on stdout, so every "first" really is the first in its
-// process:
-//   first-preview   milliseconds from the Preview click to the page loaded
+// process. The code box is filled directly where no sign may come before the one measured
+// (Generate with HTML code is a sign of its own).
+//   after-rest      milliseconds from the Preview click to the page loaded, the pointer having
+//                   rested on the button for 300 ms before the click
+//   no-sign         the same with nothing before the click that shows the intent to preview
 //   later-preview   the same for a preview after a warm-up one
+//   stall           the longest stall of the main window's event loop, in milliseconds, from
+//                   the pointer entering the button until the module has long loaded; then
+//                   the longest stall over as long a time before, with no sign
+//   module-load     milliseconds the click waits to load the module when nothing came before
 //   cycles          RSS in KiB after the first and after the 50th preview
-//   engine-load     milliseconds to bring in the web engine as the first preview does (the
-//                   OpenGL context it shares, then the preview module), which a program
-//                   linking the engine pays at start-up instead
 // Like the program, it does not link the web engine: the preview module brings it.
+#include "Application.h"
+#include "CodeBox.h"
+#include "ContactCode.h"
 #include "Form1.h"
+#include "ModuleLoader.h"
+#include "PreviewWindowInterface.h"
 #include "ProcessMemory.h"
-#include "WebEngineSandbox.h"
+#include "WebEngineSetup.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
-#include <QLibrary>
+#include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -56,11 +68,53 @@ private:
     QPointer<QWidget> M_Window;
 };
 
-qint64 TimedPreview(Form1& form, PreviewCloser& closer)
+// Ticks every millisecond and keeps the longest gap between two ticks: how long the event
+// loop was kept from running.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        M_Timer.setTimerType(Qt::PreciseTimer);
+        M_Timer.setInterval(1);
+        connect(&M_Timer, &QTimer::timeout, this, [this] {
+            M_LongestNs = std::max(M_LongestNs, M_SinceTick.nsecsElapsed());
+            M_SinceTick.start();
+        });
+    }
+
+    void start()
+    {
+        M_LongestNs = 0;
+        M_SinceTick.start();
+        M_Timer.start();
+    }
+
+    double longestMs() const { return double(M_LongestNs) / 1e6; }
+
+private:
+    QTimer M_Timer;
+    QElapsedTimer M_SinceTick;
+    qint64 M_LongestNs = 0;
+};
+
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool EngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+qint64 TimedPreview(QPushButton* command4, PreviewCloser& closer)
 {
     closer.loadedAfterMs = -1;
     closer.clock.start();
-    form.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    command4->click();
     return closer.loadedAfterMs;
 }
 
@@ -69,42 +123,77 @@ qint64 TimedPreview(Form1& form, PreviewCloser& closer)
 int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QTemporaryDir folder;
 
     Form1 form(folder.path());
+    auto* command4 = form.findChild<QPushButton*>(QStringLiteral("Command4"));
+    // Away from the button until a sign is meant.
+    QCursor::setPos(0, 0);
     form.show();
-    form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("中文"));
-    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    while (!form.windowHandle() || !form.windowHandle()->isExposed())
+        RunEventLoopFor(10);
+    RunEventLoopFor(100);
     PreviewCloser closer;
     application.installEventFilter(&closer);
+    const auto fillCodeBox = [&] {
+        const std::u16string code = BuildContactCode(u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
+        form.findChild<CodeBox*>(QStringLiteral("Text3"))->setText(QString::fromStdU16String(code));
+    };
+    const auto generate = [&] {
+        form.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("中文"));
+        form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    };
+    const auto pointAtCommand4 = [&] { QCursor::setPos(command4->mapToGlobal(command4->rect().center())); };
 
-    if (mode == "engine-load") {
+    if (mode == "after-rest") {
+        fillCodeBox();
+        pointAtCommand4();
+        RunEventLoopFor(300);
+        if (!EngineMapped())
+            return 1;
+        std::printf("%lld\n", static_cast<long long>(TimedPreview(command4, closer)));
+    } else if (mode == "no-sign") {
+        fillCodeBox();
+        if (EngineMapped())
+            return 1;
+        std::printf("%lld\n", static_cast<long long>(TimedPreview(command4, closer)));
+    } else if (mode == "later-preview") {
+        generate();
+        TimedPreview(command4, closer);
+        std::printf("%lld\n", static_cast<long long>(TimedPreview(command4, closer)));
+    } else if (mode == "stall") {
+        StallProbe probe;
+        probe.start();
+        RunEventLoopFor(1000);
+        const double idle = probe.longestMs();
+        probe.start();
+        pointAtCommand4();
+        RunEventLoopFor(1000);
+        const double prefetch = probe.longestMs();
+        if (!EngineMapped())
+            return 1;
+        std::printf("%.2f %.2f\n", prefetch, idle);
+    } else if (mode == "module-load") {
+        ModuleLoader module(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
+                            &WebEngineSetup::ShareOpenGLContext);
         QElapsedTimer clock;
         clock.start();
-        ShareOpenGLContextWithWebEngine();
-        QLibrary module(QStringLiteral(PREVIEW_MODULE));
-        if (!module.load())
+        if (!module.Instance<PreviewWindowInterface>())
             return 1;
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
-    } else if (mode == "first-preview") {
-        std::printf("%lld\n", static_cast<long long>(TimedPreview(form, closer)));
-    } else if (mode == "later-preview") {
-        TimedPreview(form, closer);
-        std::printf("%lld\n", static_cast<long long>(TimedPreview(form, closer)));
     } else if (mode == "cycles") {
-        TimedPreview(form, closer);
+        generate();
+        TimedPreview(command4, closer);
         const long afterFirst = RssKiB();
         for (int cycle = 2; cycle <= 50; ++cycle)
-            TimedPreview(form, closer);
+            TimedPreview(command4, closer);
         std::printf("%ld %ld\n", afterFirst, RssKiB());
     } else {
-        std::fprintf(stderr, "usage: %s first-preview|later-preview|cycles|engine-load\n", argv[0]);
+        std::fprintf(stderr, "usage: %s after-rest|no-sign|later-preview|stall|module-load|cycles\n", argv[0]);
         return 2;
     }
     return 0;
 }
 
 #include "PreviewChild.moc"
-

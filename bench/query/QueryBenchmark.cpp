@@ -4,12 +4,12 @@
 // 1000 queries in a row against after the first few. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
+#include "Application.h"
 #include "ContactCode.h"
 #include "Form1.h"
 #include "ProcessMemory.h"
 #include "TooltipWatch.h"
 #include "Utf8UrlEncoding.h"
-#include "WebEngineSandbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -227,8 +227,7 @@ BENCHMARK(MemoryAndSocketsOverThousandQueries)->Iterations(1)->Unit(benchmark::k
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     QProcess service;
     service.start(QStringLiteral(QUERY_SERVER_CHILD));
     if (!service.waitForReadyRead(WaitLimitMs)) {

@@ -1,8 +1,10 @@
 // Time from process start to the first painted frame, and the memory once idle, for the
-// main window beside a bare window of the same size, and beside that bare window showing one
-// Chinese caption (what drawing such text at all costs). They take turns, each going first
-// in its round in rotation, so a change in the machine's load falls on all alike; the
-// figures are medians. Needs a display (xvfb-run).
+// main window beside its floor: a window with the same controls made the plainest way (no
+// skin, pictures or status bar), which the ratios are taken against. Beside them a bare
+// window of the same size, and that bare window showing one Chinese caption (what drawing
+// such text at all costs). They take turns, each going first in its round in rotation, so a
+// change in the machine's load falls on all alike; the figures are medians. Needs a display
+// (xvfb-run).
 #include "ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -88,40 +90,62 @@ struct Figures {
     }
 };
 
-void MainWindowBesideBareWindow(benchmark::State& state)
+constexpr int Rounds = 21;
+const Child Children[] = {{MAIN_WINDOW_CHILD, nullptr},
+                          {FLOOR_WINDOW_CHILD, nullptr},
+                          {BARE_WINDOW_CHILD, nullptr},
+                          {BARE_WINDOW_CHILD, "--caption"}};
+constexpr size_t Main = 0, Floor = 1, Bare = 2, Captioned = 3;
+
+struct Collected {
+    bool failed = false;
+    Figures figures[std::size(Children)];
+};
+
+const Collected& AllRounds()
 {
-    const Child children[] = {{MAIN_WINDOW_CHILD, nullptr}, {BARE_WINDOW_CHILD, nullptr}, {BARE_WINDOW_CHILD, "--caption"}};
-    constexpr size_t Main = 0, Bare = 1, Captioned = 2;
-    Figures figures[3];
-    size_t firstTurn = 0;
-    for (auto _ : state) {
-        ChildRun runs[3];
-        for (size_t turn = 0; turn < 3; ++turn) {
-            const size_t which = (firstTurn + turn) % 3;
-            if (!RunChild(children[which], runs[which])) {
-                state.SkipWithError("a window did not start or paint");
-                return;
+    static const Collected collected = [] {
+        constexpr size_t count = std::size(Children);
+        Collected result;
+        for (int round = 0; round < Rounds && !result.failed; ++round) {
+            for (size_t turn = 0; turn < count; ++turn) {
+                const size_t which = (size_t(round) + turn) % count;
+                ChildRun run;
+                if (!RunChild(Children[which], run)) {
+                    result.failed = true;
+                    break;
+                }
+                result.figures[which].add(run);
             }
         }
-        firstTurn = (firstTurn + 1) % 3;
-        state.SetIterationTime(runs[Main].msToFirstPaint / 1000);
-        for (size_t which = 0; which < 3; ++which)
-            figures[which].add(runs[which]);
+        return result;
+    }();
+    return collected;
+}
+
+void Window(benchmark::State& state, size_t which)
+{
+    const Collected& collected = AllRounds();
+    if (collected.failed) {
+        state.SkipWithError("a window did not start or paint");
+        return;
     }
-    const char* const names[] = {"main", "bare", "captioned"};
-    for (size_t which = 0; which < 3; ++which) {
-        state.counters[std::string(names[which]) + "_ms"] = Median(figures[which].ms);
-        state.counters[std::string(names[which]) + "_rss_KiB"] = Median(figures[which].rss);
-        state.counters[std::string(names[which]) + "_pss_KiB"] = Median(figures[which].pss);
-    }
-    state.counters["time_ratio"] = Median(figures[Main].ms) / Median(figures[Bare].ms);
-    state.counters["rss_ratio"] = Median(figures[Main].rss) / Median(figures[Bare].rss);
-    state.counters["captioned_time_ratio"] = Median(figures[Captioned].ms) / Median(figures[Bare].ms);
-    state.counters["captioned_rss_ratio"] = Median(figures[Captioned].rss) / Median(figures[Bare].rss);
+    const Figures& figures = collected.figures[which];
+    const Figures& floor = collected.figures[Floor];
+    for (auto _ : state)
+        state.SetIterationTime(Median(figures.ms) / 1000);
+    state.counters["rss_KiB"] = Median(figures.rss);
+    state.counters["pss_KiB"] = Median(figures.pss);
+    state.counters["time_vs_floor"] = Median(figures.ms) / Median(floor.ms);
+    state.counters["rss_vs_floor"] = Median(figures.rss) / Median(floor.rss);
+    state.counters["pss_vs_floor"] = Median(figures.pss) / Median(floor.pss);
 }
 
 } // namespace
 
-BENCHMARK(MainWindowBesideBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK_CAPTURE(Window, main, Main)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Window, floor, Floor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Window, bare, Bare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Window, captioned, Captioned)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

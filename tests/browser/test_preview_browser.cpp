@@ -1,7 +1,7 @@
+#include "Application.h"
 #include "HtmlDocument.h"
 #include "EchoPageServer.h"
 #include "PreviewBrowser.h"
-#include "WebEngineSandbox.h"
 
 #include "WebTestHelpers.h"
 
@@ -320,8 +320,7 @@ void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestPreviewBrowser test;
     return QTest::qExec(&test, argc, argv);
 }

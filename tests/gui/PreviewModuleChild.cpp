@@ -1,10 +1,9 @@
 // The main window of a program whose preview module is missing or broken. Started by
 // test_form1_module from a folder of its own, so that the module is looked for there. It
 // asks for a preview twice, then generates and copies, and prints what it met.
+#include "Application.h"
 #include "Form1.h"
-#include "QtTranslation.h"
 #include "StatusBar.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,9 +34,7 @@ QPushButton* Button(const Form1& form, const char* name)
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
-    LoadQtTranslation();
+    Application application(argc, argv);
     // No query is made, so the presence service is never asked.
     Form1 form(QCoreApplication::applicationDirPath(), QStringLiteral("http://127.0.0.1:9"));
     form.show();

@@ -1,4 +1,5 @@
 #include "AnimatedPicture.h"
+#include "Application.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "Form1.h"
@@ -7,7 +8,6 @@
 #include "ProgramIcon.h"
 #include "StatusBar.h"
 #include "StatusBrowser.h"
-#include "WebEngineSandbox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -629,8 +629,7 @@ void TestForm1::helpButtonIsAnnouncedAsHelp()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);
 }

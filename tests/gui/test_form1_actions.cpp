@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "AnimatedPicture.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
@@ -8,7 +9,6 @@
 #include "PreviewPage.h"
 #include "PublisherSettings.h"
 #include "StatusBar.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -436,8 +436,7 @@ void TestForm1Actions::desktopThatCannotOpenIsReported()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestForm1Actions test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,9 +1,9 @@
+#include "Application.h"
 #include "CodeBox.h"
 #include "ContactCode.h"
 #include "ControlLookup.h"
 #include "Form1.h"
 #include "Utf8UrlEncoding.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -167,8 +167,7 @@ void TestForm1LongText::codeBoxWrapsAtItsRightEdge()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestForm1LongText test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "CodeBox.h"
 #include "Form1.h"
 #include "ControlLookup.h"
@@ -277,5 +278,10 @@ void TestForm1Query::image1IsAnnouncedByTheResult()
     QCOMPARE(announced(), image1()->toolTip());
 }
 
-QTEST_MAIN(TestForm1Query)
+int main(int argc, char* argv[])
+{
+    Application application(argc, argv);
+    TestForm1Query test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_form1_query.moc"

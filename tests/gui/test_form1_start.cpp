@@ -1,17 +1,20 @@
 // What the main window brings into a fresh process by the time it is first shown, started as
-// the program starts it, with the skin beside the program. A process of its own, so nothing
-// an earlier test did is mapped already.
-#include "FontConfigurationPreload.h"
+// the program starts it, with the skin beside the program; then what a user's use brings
+// before and after he shows the intent to preview. A process of its own, so nothing an
+// earlier test did is mapped already. Alone on the display, too: a pointer that another
+// test moves would come to rest on this window.
+#include "Application.h"
+#include "ControlLookup.h"
 #include "Form1.h"
-#include "QtTranslation.h"
-#include "WebEngineSandbox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -22,13 +25,18 @@ class TestForm1Start : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void nothingBeyondTheWindowsNeedsIsLoaded_data();
     void nothingBeyondTheWindowsNeedsIsLoaded();
     void theBadgeReaderIsLoaded();
     void qtsOwnTextsAreChinese();
+    void useWithoutIntentToPreviewLeavesTheEngineOut();
+    void intentToPreviewBringsTheEngine_data();
+    void intentToPreviewBringsTheEngine();
 
 private:
     static QByteArray MappedFiles();
+    static bool EngineMapped();
 
     Form1* M_Form = nullptr;
 };
@@ -39,11 +47,25 @@ QByteArray TestForm1Start::MappedFiles()
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
+bool TestForm1Start::EngineMapped()
+{
+    return MappedFiles().contains("libQt6WebEngine");
+}
+
 void TestForm1Start::initTestCase()
 {
+    // Off the window, wherever an earlier test left it.
+    QCursor::setPos(0, 0);
     M_Form = new Form1;
     M_Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    M_Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+}
+
+void TestForm1Start::cleanupTestCase()
+{
+    // Away from where Preview stands in the centred main windows of the tests to come.
+    QCursor::setPos(0, 0);
 }
 
 void TestForm1Start::nothingBeyondTheWindowsNeedsIsLoaded_data()
@@ -96,13 +118,57 @@ void TestForm1Start::qtsOwnTextsAreChinese()
     QCOMPARE(button, QStringLiteral("确定"));
 }
 
+void TestForm1Start::useWithoutIntentToPreviewLeavesTheEngineOut()
+{
+    QTest::keyClicks(Control<QLineEdit>(M_Form, "Text1"), QStringLiteral("abc"));
+    // Tabbing through every control before Preview; the next Tab would reach it.
+    auto* option3 = Control<QRadioButton>(M_Form, "Option3");
+    for (int step = 0; step < 15 && QApplication::focusWidget() != option3; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), option3);
+    // UBB code cannot be previewed.
+    Control<QRadioButton>(M_Form, "Option4")->setChecked(true);
+    QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    // The pointer over Preview's neighbours, and Copy clicked.
+    for (const char* neighbour : {"Command5", "Command6", "Command2"})
+        QTest::mouseMove(Control<QPushButton>(M_Form, neighbour));
+    QTest::mouseClick(Control<QPushButton>(M_Form, "Command5"), Qt::LeftButton);
+    // Long enough for a load to have begun, had anything started one.
+    QTest::qWait(500);
+    QVERIFY(!EngineMapped());
+}
+
+void TestForm1Start::intentToPreviewBringsTheEngine_data()
+{
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("pointer") << QStringLiteral("pointer");
+    QTest::newRow("focus") << QStringLiteral("focus");
+    QTest::newRow("html") << QStringLiteral("html");
+}
+
+void TestForm1Start::intentToPreviewBringsTheEngine()
+{
+    QFETCH(QString, sign);
+    if (EngineMapped())
+        QSKIP("an earlier sign brought the engine; each sign also runs in a process of its own");
+    auto* command4 = Control<QPushButton>(M_Form, "Command4");
+    if (sign == QLatin1String("pointer")) {
+        QTest::mouseMove(command4);
+    } else if (sign == QLatin1String("focus")) {
+        Control<QRadioButton>(M_Form, "Option4")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), command4);
+    } else {
+        Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("abc"));
+        Control<QRadioButton>(M_Form, "Option3")->setChecked(true);
+        QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(EngineMapped(), 20000);
+}
+
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    FontConfigurationPreload fonts;
-    QApplication application(argc, argv);
-    LoadQtTranslation();
-    fonts.wait();
+    Application application(argc, argv);
     TestForm1Start test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,10 +1,10 @@
+#include "Application.h"
 #include "ContactCode.h"
 #include "Form2.h"
 #include "EchoPageServer.h"
 #include "PreviewBrowser.h"
 #include "PreviewPage.h"
 #include "Utf8UrlEncoding.h"
-#include "WebEngineSandbox.h"
 
 #include "WebTestHelpers.h"
 
@@ -565,8 +565,7 @@ void TestForm2::eachNewWindowLoadsThePageAsNowWritten()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestForm2 test;
     return QTest::qExec(&test, argc, argv);
 }

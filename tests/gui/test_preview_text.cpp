@@ -1,13 +1,13 @@
 // The preview shows a hover text as it was typed, whatever the locale's character set. Run
 // once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
 // as the program is started on a user's desktop.
+#include "Application.h"
 #include "ContactCode.h"
 #include "EchoPageServer.h"
 #include "Form2.h"
 #include "PreviewBrowser.h"
 #include "PreviewPage.h"
 #include "Utf8UrlEncoding.h"
-#include "WebEngineSandbox.h"
 
 #include "WebTestHelpers.h"
 
@@ -80,8 +80,7 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngine();
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     TestPreviewText test;
     return QTest::qExec(&test, argc, argv);
 }

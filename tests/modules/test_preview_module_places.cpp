@@ -1,0 +1,120 @@
+// The main window where no place holds a preview module it can take: none beside the program,
+// and in the installed library folder one built against another version of the interface.
+#include "Application.h"
+#include "CodeBox.h"
+#include "ControlLookup.h"
+#include "Form1.h"
+#include "PreviewWindowInterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+class TestPreviewModulePlaces : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void previewNamesEachPlaceAndWhy_data();
+    void previewNamesEachPlaceAndWhy();
+
+private:
+    // The text of the message box the click brings up, or empty when none came.
+    QString clickExpectingMessageBox(QWidget* target);
+    static QByteArray MappedFiles();
+
+    QTemporaryDir M_Folder;
+    Form1* M_Form = nullptr;
+};
+
+void TestPreviewModulePlaces::init()
+{
+    M_Form = new Form1(M_Folder.path());
+    M_Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+}
+
+void TestPreviewModulePlaces::cleanup()
+{
+    delete M_Form;
+    M_Form = nullptr;
+}
+
+QString TestPreviewModulePlaces::clickExpectingMessageBox(QWidget* target)
+{
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = box->windowTitle() + QLatin1Char('|') + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(target, Qt::LeftButton);
+    return seen;
+}
+
+QByteArray TestPreviewModulePlaces::MappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy_data()
+{
+    QTest::addColumn<bool>("generated");
+    // Generating HTML code starts loading the module ahead of the click.
+    QTest::newRow("loaded ahead") << true;
+    QTest::newRow("loaded at the click") << false;
+}
+
+void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
+{
+    QFETCH(bool, generated);
+    if (generated) {
+        Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("a"));
+        QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    } else {
+        Control<CodeBox>(M_Form, "Text3")->setText(QStringLiteral("<a>b</a>"));
+    }
+    QVERIFY(!Control<CodeBox>(M_Form, "Text3")->text().isEmpty());
+
+    const QFileInfo besideFile(QStringLiteral(MODULE_BESIDE_THE_PROGRAM));
+    const QString beside = QFileInfo(besideFile.absolutePath()).canonicalFilePath() + QLatin1Char('/') + besideFile.fileName();
+    const QString installed = QFileInfo(QStringLiteral(OTHER_INTERFACE_MODULE)).canonicalFilePath();
+    QVERIFY(QFileInfo::exists(installed));
+    QVERIFY(!QFileInfo::exists(beside));
+    QCOMPARE(clickExpectingMessageBox(Control<QPushButton>(M_Form, "Command4")),
+             QStringLiteral("Orvane系列软件|无法打开预览窗口:") + beside + QStringLiteral(": 不存在\n") + installed
+                 + QStringLiteral(": 接口为\"com.velnora.Corvella.PreviewWindow/0\",需要\"")
+                 + QLatin1String(PreviewWindowInterface_iid) + QLatin1Char('"'));
+
+    const auto windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(),
+                         [](QWidget* window) { return window->objectName() == QLatin1String("Form2"); }));
+    // Refused by what the file declares, before any of its code could run.
+    const QByteArray mapped = MappedFiles();
+    QVERIFY(!mapped.isEmpty());
+    QVERIFY(!mapped.contains(installed.toUtf8()));
+    QVERIFY(!mapped.contains("libQt6WebEngine"));
+    QVERIFY(M_Form->isVisible());
+}
+
+int main(int argc, char* argv[])
+{
+    Application application(argc, argv);
+    TestPreviewModulePlaces test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_preview_module_places.moc"
