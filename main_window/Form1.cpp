@@ -7,6 +7,7 @@
 #include "InstallLayout.h"
 #include "OptionGroup.h"
 #include "PictureFile.h"
+#include "Pictures.h"
 #include "PresenceStatus.h"
 #include "PreviewPage.h"
 #include "PreviewPageFolder.h"
@@ -39,8 +40,6 @@
 namespace {
 
 const QString MessageBoxTitle = QStringLiteral("Orvane系列软件");
-const QString OnlinePicture = QStringLiteral(":/assets/online.gif");
-const QString OfflinePicture = QStringLiteral(":/assets/offline.gif");
 
 std::u16string_view View(const QString& text)
 {
@@ -104,16 +103,16 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
 void Form1::CreateControls()
 {
     // Children created later are drawn on top, so the window's own children come bottom first.
-    Image2 = PlacePicture(this, "Image2", 13080, 1080, OfflinePicture);
-    Image3 = PlacePicture(this, "Image3", 13200, 1920, OnlinePicture);
+    Image2 = PlacePicture(this, "Image2", 13080, 1080, Pictures::OfflineBadge());
+    Image3 = PlacePicture(this, "Image3", 13200, 1920, Pictures::OnlineBadge());
 
     Frame1 = Place<QGroupBox>(this, "Frame1", Twips(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
     Label2 = PlaceLabel(Frame1, "Label2", 240, 600, QStringLiteral("请选择阿里旺旺图标风格:"));
     Option1 = Place<QRadioButton>(Frame1, "Option1", Twips(2760, 480, 1575, 375));
-    AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", Twips(3120, 500, 1155, 285), OnlinePicture);
+    AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", Twips(3120, 500, 1155, 285), Pictures::OnlineBadge());
     Option2 = Place<QRadioButton>(Frame1, "Option2", Twips(4440, 480, 615, 375));
     AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", Twips(4800, 530, 240, 240),
-                                     QStringLiteral(":/assets/style2.gif"));
+                                     Pictures::Style2Icon());
     Label1 = PlaceLabel(Frame1, "Label1", 240, 1080, QStringLiteral("请输入您的阿里旺旺用户名:"));
     Text1 = Place<QLineEdit>(Frame1, "Text1", Twips(2760, 1065, 2295, 270));
     Label3 = PlaceLabel(Frame1, "Label3", 240, 1560, QStringLiteral("请输入图片悬浮文字提示:"));

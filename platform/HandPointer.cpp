@@ -1,8 +1,9 @@
 #include "HandPointer.h"
 
 #include "PictureFile.h"
+#include "Pictures.h"
 
 QCursor HandPointer()
 {
-    return QCursor(PictureFromFile(QStringLiteral(":/assets/hand.png"), "png"), 5, 0);
+    return QCursor(PictureFromFile(Pictures::HandPointer(), "png"), 5, 0);
 }

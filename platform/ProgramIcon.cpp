@@ -1,6 +1,7 @@
 #include "ProgramIcon.h"
 
 #include "PictureFile.h"
+#include "Pictures.h"
 
 const QList<int>& ProgramIconSizes()
 {
@@ -12,6 +13,6 @@ QIcon ProgramIcon()
 {
     QIcon icon;
     for (const int size : ProgramIconSizes())
-        icon.addPixmap(PictureFromFile(QStringLiteral(":/assets/corvella-%1.png").arg(size), "png"));
+        icon.addPixmap(PictureFromFile(Pictures::ProgramIcon(size), "png"));
     return icon;
 }
