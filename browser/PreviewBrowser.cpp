@@ -1,7 +1,7 @@
 #include "PreviewBrowser.h"
 
 #include "HtmlDocument.h"
-#include "PreviewPage.h"
+#include "LocaleCharset.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

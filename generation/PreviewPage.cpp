@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
-#include <langinfo.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -146,11 +145,6 @@ std::u16string PreviewPagePath(std::u16string_view programFolder)
     path.push_back(PathSeparator);
     path.append(u"test.htm");
     return path;
-}
-
-std::string LocaleCharset()
-{
-    return nl_langinfo(CODESET);
 }
 
 // A lone surrogate has no character to stand for, so it is written as the reference of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocaleCharset.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +14,6 @@ std::u16string PreviewPageText(std::u16string_view codeText);
 
 // folder + separator + "test.htm", joined as they stand (a root folder doubles the separator).
 std::u16string PreviewPagePath(std::u16string_view programFolder);
-
-// The character set of the user's locale (setlocale must have run), as iconv names it.
-std::string LocaleCharset();
 
 // The text in the given character set; a character the set lacks becomes "&#N;"
 // (a lone surrogate, which stands for no character, becomes the reference of its unit value).

@@ -1,0 +1,8 @@
+#include "LocaleCharset.h"
+
+#include <langinfo.h>
+
+std::string LocaleCharset()
+{
+    return nl_langinfo(CODESET);
+}
