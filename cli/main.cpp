@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,17 +51,43 @@ StatusQueryEntry LoadQueryModule(std::string& reasons)
     const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
     for (const std::filesystem::path& candidate :
          {programFolder / CORVELLA_QUERY_MODULE_NAME, programFolder / "../lib/corvella" / CORVELLA_QUERY_MODULE_NAME}) {
+        if (!reasons.empty())
+            reasons.append("; ");
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            reasons.append("\n  ").append(dlerror());
+            reasons.append(dlerror());
             continue;
         }
         if (void* entry = dlsym(module, StatusQueryEntryName))
             return reinterpret_cast<StatusQueryEntry>(entry);
-        reasons.append("\n  ").append(dlerror());
+        reasons.append(dlerror());
         dlclose(module);
     }
     return nullptr;
+}
+
+// Why a query that completed told no state, or why it did not complete.
+std::string NoAnswerReason(const StatusQueryResult& result, int timeoutSeconds)
+{
+    using Failure = StatusQueryResult::Failure;
+    const std::string where = " (" + Utf16ToUtf8(result.location) + ")";
+    switch (result.failure) {
+    case Failure::TimedOut:
+        return std::to_string(timeoutSeconds) + " 秒内没有得到回答";
+    case Failure::ConnectionRefused:
+        return "连接被拒绝" + where;
+    case Failure::HostNotFound:
+        return "找不到主机" + where;
+    case Failure::HttpStatus:
+        return "服务回答 HTTP 状态 " + std::to_string(result.httpStatus) + where;
+    case Failure::TooManyRedirects:
+        return "重定向次数过多" + where;
+    case Failure::Network:
+        return "网络错误: " + result.networkError + where;
+    case Failure::None:
+        break;
+    }
+    return "回答的地址不是在线或离线的图片" + where;
 }
 
 int RunQuery(const CommandLine& line)
@@ -68,15 +95,18 @@ int RunQuery(const CommandLine& line)
     std::string reasons;
     const StatusQueryEntry query = LoadQueryModule(reasons);
     if (!query) {
-        std::fprintf(stderr, "corvella-code: 无法载入查询模块:%s\n", reasons.c_str());
+        if (!PrintLine(PresenceTooltip(PresenceState::Unknown)))
+            return QueryUnknown;
+        std::fprintf(stderr, "corvella-code: 无法载入查询模块: %s\n", reasons.c_str());
         return QueryUnknown;
     }
-    std::u16string location;
-    PresenceState state = PresenceState::Unknown;
-    if (query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(line.name), 1), line.timeoutSeconds, location))
-        state = ClassifyStatusLocation(location);
-    else
-        std::fprintf(stderr, "corvella-code: %d 秒内没有得到回答\n", line.timeoutSeconds);
+    const StatusQueryResult result
+        = query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(line.name), 1), line.timeoutSeconds);
+    const bool failed = result.failure != StatusQueryResult::Failure::None;
+    // Without a completed document there is no answer, wherever the load had got to.
+    const PresenceState state = result.failure == StatusQueryResult::Failure::TimedOut
+        ? PresenceState::Unknown
+        : ClassifyStatusLoad({result.location, failed, result.redirects});
     if (!PrintLine(PresenceTooltip(state)))
         return QueryUnknown;
     switch (state) {
@@ -87,6 +117,7 @@ int RunQuery(const CommandLine& line)
     case PresenceState::Unknown:
         break;
     }
+    std::fprintf(stderr, "corvella-code: %s\n", NoAnswerReason(result, line.timeoutSeconds).c_str());
     return QueryUnknown;
 }
 
@@ -107,7 +138,9 @@ int main(int argc, char** argv)
     case CommandMode::Encode:
         return Written(PrintLine(UTF8_URLEncoding(line.name)));
     case CommandMode::Query:
-        return RunQuery(line);
+        // Whatever the query leaves running (a name lookup, a connection that a server
+        // keeps busy) ends with the process: nothing at exit waits for it.
+        std::_Exit(RunQuery(line));
     case CommandMode::Generate:
         break;
     }
