@@ -2,6 +2,33 @@
 
 #include "StatusBrowser.h"
 
+namespace {
+
+std::u16string ToU16(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+StatusQueryResult::Failure FailureOf(const StatusBrowser& browser)
+{
+    using Failure = StatusQueryResult::Failure;
+    switch (browser.NetworkError()) {
+    case QNetworkReply::NoError:
+        return browser.Failed() ? Failure::HttpStatus : Failure::None;
+    case QNetworkReply::ConnectionRefusedError:
+        return Failure::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError:
+        return Failure::HostNotFound;
+    case QNetworkReply::TooManyRedirectsError:
+        return Failure::TooManyRedirects;
+    default:
+        break;
+    }
+    return Failure::Network;
+}
+
+} // namespace
+
 StatusQuery::StatusQuery()
     : W1(new StatusBrowser(this))
 {
@@ -13,17 +40,30 @@ StatusQuery::StatusQuery()
     connect(W1, &StatusBrowser::DocumentComplete, this, &StatusQuery::W1_DocumentComplete);
 }
 
-std::optional<QString> StatusQuery::Run(const QString& statusAddress, std::chrono::seconds timeout)
+StatusQueryResult StatusQuery::Run(const QString& statusAddress, std::chrono::seconds timeout)
 {
+    M_Completed = false;
     W1->Navigate(statusAddress);
     M_Limit.start(timeout);
     M_Waiting.exec();
     M_Limit.stop();
-    return M_Location;
+    StatusQueryResult result;
+    result.location = ToU16(W1->LocationURL());
+    result.redirects = W1->Redirects();
+    if (!M_Completed) {
+        W1->Stop();
+        result.failure = StatusQueryResult::Failure::TimedOut;
+        return result;
+    }
+    result.failure = FailureOf(*W1);
+    result.httpStatus = W1->HttpStatus();
+    if (result.failure == StatusQueryResult::Failure::Network)
+        result.networkError = W1->NetworkErrorString().toStdString();
+    return result;
 }
 
 void StatusQuery::W1_DocumentComplete(QObject*, const QVariant&)
 {
-    M_Location = W1->LocationURL();
+    M_Completed = true;
     M_Waiting.quit();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <string>
+#include "StatusQueryResult.h"
+
 #include <string_view>
 
 // The one function of the query module. Loads statusAddress through the main window's
-// status browser and waits at most timeoutSeconds for the document to complete; true, with
-// the address it ended at in location, when it did.
-using StatusQueryEntry = bool (*)(std::u16string_view statusAddress, int timeoutSeconds, std::u16string& location);
+// status browser and returns once the document completes, at the latest after
+// timeoutSeconds. It may be called again in the same process; a load still under way at
+// the deadline is stopped and never delays the caller.
+using StatusQueryEntry = StatusQueryResult (*)(std::u16string_view statusAddress, int timeoutSeconds);
 inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatus";

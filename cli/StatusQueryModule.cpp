@@ -5,23 +5,36 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT bool CorvellaQueryStatus(std::u16string_view statusAddress, int timeoutSeconds,
-                                                  std::u16string& location)
+namespace {
+
+// Made at the first query and kept for the process's life, with whatever a query leaves
+// behind: ending it would wait for the network of each.
+void EnsureApplication()
 {
-    int argc = 1;
-    char program[] = "corvella-code";
-    char* argv[] = {program, nullptr};
-    const QCoreApplication application(argc, argv);
-    StatusQuery query;
-    const std::optional<QString> reached
-        = query.Run(QString::fromUtf16(statusAddress.data(), qsizetype(statusAddress.size())),
-                    std::chrono::seconds(timeoutSeconds));
-    if (!reached)
-        return false;
-    location.assign(reinterpret_cast<const char16_t*>(reached->utf16()), std::size_t(reached->size()));
-    return true;
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char program[] = "corvella-code";
+    static char* argv[] = {program, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT StatusQueryResult CorvellaQueryStatus(std::u16string_view statusAddress, int timeoutSeconds)
+{
+    EnsureApplication();
+    auto query = std::make_unique<StatusQuery>();
+    StatusQueryResult result = query->Run(QString::fromUtf16(statusAddress.data(), qsizetype(statusAddress.size())),
+                                          std::chrono::seconds(timeoutSeconds));
+    // A server can keep the network thread of a stopped load busy (headers without end),
+    // and deleting the query would wait for that thread: it stays with the application.
+    if (result.failure == StatusQueryResult::Failure::TimedOut)
+        query.release()->setParent(QCoreApplication::instance());
+    return result;
 }
 
 static_assert(std::is_same_v<decltype(&CorvellaQueryStatus), StatusQueryEntry>);

@@ -207,8 +207,16 @@ ServerScript StatusAnswer(const ScriptedResponse& response)
 // Every badge the rows redirect to exists, so only the address tells the state.
 void ServeBadges(LoopbackHttpServer& server)
 {
-    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif"})
+    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif",
+                                  "/badge/77-18.gif/77-19.gif"})
         server.setRoute(path, ScriptedResponse::ok("image/gif", Gif));
+}
+
+// The one stderr line of a query without an answer; {here} stands for the server.
+QByteArray ReasonLine(const QByteArray& reason, const LoopbackHttpServer& server)
+{
+    return reason.isEmpty() ? QByteArray()
+                            : "corvella-code: " + QByteArray(reason).replace("{here}", server.url().toUtf8()) + "\n";
 }
 
 QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments)
@@ -252,6 +260,7 @@ QStringList Completions(const QStringList& words)
 } // namespace
 
 Q_DECLARE_METATYPE(ServerScript)
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -267,6 +276,9 @@ private slots:
     void help();
     void queryResults_data();
     void queryResults();
+    void queryHostNotFound();
+    void hostileNames_data();
+    void hostileNames();
     void queryRequest_data();
     void queryRequest();
     void queryTimeout_data();
@@ -521,28 +533,48 @@ void TestCli::queryResults_data()
     QTest::addColumn<ServerScript>("script");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
 
     using R = ScriptedResponse;
-    QTest::newRow("online") << StatusAnswer(R::redirect(302, "/badge/77-19.gif")) << Online << 0;
-    QTest::newRow("offline") << StatusAnswer(R::redirect(302, "/badge/77-18.gif")) << Offline << 1;
-    QTest::newRow("both names count online")
-        << StatusAnswer(R::redirect(302, "/badge/77-18.gif?then=77-19.gif")) << Online << 0;
+    const QByteArray asked = "({here}/online.ww?v=2&uid=u&s=1)";
+    QTest::newRow("online") << StatusAnswer(R::redirect(302, "/badge/77-19.gif")) << Online << 0 << QByteArray();
+    QTest::newRow("offline") << StatusAnswer(R::redirect(302, "/badge/77-18.gif")) << Offline << 1 << QByteArray();
+    QTest::newRow("both names in the path count online")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif/77-19.gif")) << Online << 0 << QByteArray();
+    QTest::newRow("online only in the query of the badge")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif?then=77-19.gif")) << Offline << 1 << QByteArray();
     QTest::newRow("offline after two redirects") << ServerScript([](LoopbackHttpServer& server) {
         server.setRoute("/online.ww", R::redirect(301, "/hop"));
         server.setRoute("/hop", R::redirect(307, "/badge/77-18.gif"));
-    }) << Offline << 1;
+    }) << Offline << 1 << QByteArray();
+    QTest::newRow("offline badge missing") << StatusAnswer(R::redirect(302, "/badge/gone/77-18.gif")) << Offline << 1
+                                           << QByteArray();
+    QTest::newRow("redirect with a body without end")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif").withEndlessBody()) << Offline << 1 << QByteArray();
+    QTest::newRow("badge with a body without end") << ServerScript([](LoopbackHttpServer& server) {
+        server.setRoute("/online.ww", R::redirect(302, "/endless/77-19.gif"));
+        server.setRoute("/endless/77-19.gif", R::ok("image/gif", Gif).withEndlessBody());
+    }) << Online << 0 << QByteArray();
     QTest::newRow("the name only in the query of the first address")
-        << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3;
-    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3;
-    QTest::newRow("404") << StatusAnswer(R::status(404)) << Unknown << 3;
-    QTest::newRow("500") << StatusAnswer(R::status(500)) << Unknown << 3;
-    QTest::newRow("connection closed without an answer") << StatusAnswer(R::close()) << Unknown << 3;
-    QTest::newRow("refused connection")
-        << ServerScript([](LoopbackHttpServer& server) { server.stopListening(); }) << Unknown << 3;
+        << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3
+        << QByteArray("回答的地址不是在线或离线的图片 ({here}/badge/unrelated.gif)");
+    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3
+                                               << "回答的地址不是在线或离线的图片 " + asked;
+    QTest::newRow("body without end at the status address")
+        << StatusAnswer(R::ok("image/gif", Gif).withEndlessBody()) << Unknown << 3
+        << "回答的地址不是在线或离线的图片 " + asked;
+    QTest::newRow("404") << StatusAnswer(R::status(404)) << Unknown << 3 << "服务回答 HTTP 状态 404 " + asked;
+    QTest::newRow("500") << StatusAnswer(R::status(500)) << Unknown << 3 << "服务回答 HTTP 状态 500 " + asked;
+    QTest::newRow("redirect to an unrelated 404") << StatusAnswer(R::redirect(302, "/gone.gif")) << Unknown << 3
+                                                  << QByteArray("服务回答 HTTP 状态 404 ({here}/gone.gif)");
+    QTest::newRow("connection closed without an answer")
+        << StatusAnswer(R::close()) << Unknown << 3 << "网络错误: Connection closed " + asked;
+    QTest::newRow("refused connection") << ServerScript([](LoopbackHttpServer& server) { server.stopListening(); })
+                                        << Unknown << 3 << "连接被拒绝 " + asked;
     QTest::newRow("redirect loop") << ServerScript([](LoopbackHttpServer& server) {
         server.setRoute("/online.ww", R::redirect(302, "/loop"));
         server.setRoute("/loop", R::redirect(302, "/online.ww?v=2&uid=u&s=1"));
-    }) << Unknown << 3;
+    }) << Unknown << 3 << "重定向次数过多 " + asked;
 }
 
 void TestCli::queryResults()
@@ -550,13 +582,75 @@ void TestCli::queryResults()
     QFETCH(ServerScript, script);
     QFETCH(QByteArray, expected);
     QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
     LoopbackHttpServer server;
     ServeBadges(server);
     script(server);
     const Run run = RunProgram(Query(server, {"u"}));
-    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.err, ReasonLine(reason, server));
     QCOMPARE(run.out, expected);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+// Longer than a DNS name may be, so the lookup fails without leaving the machine.
+void TestCli::queryHostNotFound()
+{
+    const QString base = "http://" + QStringList(5, QString(60, 'a')).join('.');
+    const Run run = RunProgram({"--query", "--base", base, "u"});
+    QCOMPARE(run.err, "corvella-code: 找不到主机 (" + base.toUtf8() + "/online.ww?v=2&uid=u&s=1)\n");
+    QCOMPARE(run.out, Unknown);
+    QCOMPARE(run.exitCode, 3);
+}
+
+void TestCli::hostileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ServerScript>("script");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
+
+    using R = ScriptedResponse;
+    const struct {
+        const char* name;
+        ServerScript script;
+        QByteArray expected;
+        int exitCode;
+        QByteArray reason;
+    } answers[] = {
+        {"offline redirect", StatusAnswer(R::redirect(302, "/badge/77-18.gif")), Offline, 1, {}},
+        {"online redirect", StatusAnswer(R::redirect(302, "/badge/77-19.gif")), Online, 0, {}},
+        {"404", StatusAnswer(R::status(404)), Unknown, 3, "服务回答 HTTP 状态 404 ("},
+        {"refused", [](LoopbackHttpServer& server) { server.stopListening(); }, Unknown, 3, "连接被拒绝 ("},
+        {"hang until the timeout", StatusAnswer(R::hang()), Unknown, 3, "1 秒内没有得到回答"},
+    };
+    for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
+        for (const auto& answer : answers)
+            QTest::addRow("%s, %s", name, answer.name)
+                << QString::fromUtf8(name) << answer.script << answer.expected << answer.exitCode << answer.reason;
+    }
+}
+
+// Names that put the image names into the status address, its query and its fragment.
+void TestCli::hostileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(ServerScript, script);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    script(server);
+    const Run run = RunProgram(Query(server, {"--timeout", "1", "--", name}));
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, exitCode);
+    if (reason.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.startsWith("corvella-code: " + reason) && run.err.count('\n') == 1
+                     && run.err.endsWith("\n"),
+                 run.err.constData());
 }
 
 void TestCli::queryRequest_data()
@@ -598,18 +692,26 @@ void TestCli::queryTimeout_data()
 {
     QTest::addColumn<QStringList>("timeout");
     QTest::addColumn<int>("seconds");
+    QTest::addColumn<ScriptedResponse>("answer");
 
-    QTest::newRow("one second") << QStringList{"--timeout", "1"} << 1;
-    QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2;
-    QTest::newRow("ten seconds by default") << QStringList{} << 10;
+    QTest::newRow("one second") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::hang();
+    QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2
+                                        << ScriptedResponse::hang();
+    QTest::newRow("ten seconds by default") << QStringList{} << 10 << ScriptedResponse::hang();
+    QTest::newRow("headers without end") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::endlessHeaders();
+    QTest::newRow("headers without end, three seconds") << QStringList{"--timeout", "3"} << 3
+                                                        << ScriptedResponse::endlessHeaders();
 }
 
+// The result comes at the deadline and the program ends with it, whatever the server is
+// still doing.
 void TestCli::queryTimeout()
 {
     QFETCH(QStringList, timeout);
     QFETCH(int, seconds);
+    QFETCH(ScriptedResponse, answer);
     LoopbackHttpServer server;
-    server.setRoute("/online.ww", ScriptedResponse::hang());
+    server.setRoute("/online.ww", answer);
     QElapsedTimer clock;
     clock.start();
     const Run run = RunProgram(Query(server, timeout + QStringList{"u"}), (seconds + 10) * 1000);
@@ -618,7 +720,7 @@ void TestCli::queryTimeout()
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.err, "corvella-code: " + QByteArray::number(seconds) + " 秒内没有得到回答\n");
     QCOMPARE(server.targets(), QList<QByteArray>{"/online.ww?v=2&uid=u&s=1"});
-    QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 5000, QByteArray::number(elapsedMs));
+    QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 2000, QByteArray::number(elapsedMs));
 }
 
 void TestCli::queryRefusals_data()
@@ -699,8 +801,10 @@ void TestCli::queryModuleLocation()
     QCOMPARE(encode.out, Zhongwen + "\n");
     if (moduleFolder.isEmpty()) {
         QCOMPARE(query.exitCode, 3);
-        QCOMPARE(query.out, QByteArray());
-        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块:"), query.err.constData());
+        QCOMPARE(query.out, Unknown);
+        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块: ") && query.err.count('\n') == 1
+                     && query.err.endsWith("\n") && query.err.contains(QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName().toUtf8()),
+                 query.err.constData());
         QVERIFY(server.requests().isEmpty());
     } else {
         QCOMPARE(query.err, QByteArray());
@@ -918,11 +1022,12 @@ void TestCli::severalQueries_data()
     QTest::addColumn<QByteArray>("errors");
     QTest::addColumn<int>("exitCode");
 
-    const QByteArray noAnswer = "回答的地址不是在线或离线的图标";
+    // {here} stands for the server.
+    const QByteArray missing = "服务回答 HTTP 状态 404 ({here}/online.ww?v=2&uid=missing&s=1)";
     QTest::newRow("all answered") << QStringList{"on", "off", "on"} << Online + Offline + Online << QByteArray() << 0;
     QTest::newRow("all offline") << QStringList{"off", "off"} << Offline + Offline << QByteArray() << 0;
     QTest::newRow("one unanswered") << QStringList{"off", "missing", "on"} << Offline + Unknown + Online
-                                    << "corvella-code: missing: " + noAnswer + "\n"
+                                    << "corvella-code: missing: " + missing + "\n"
                                     << 3;
     QTest::newRow("a hang up to its timeout") << QStringList{"--timeout", "1", "hang", "on"} << Unknown + Online
                                               << QByteArray("corvella-code: hang: 1 秒内没有得到回答\n") << 3;
@@ -935,7 +1040,7 @@ void TestCli::severalQueries_data()
         return line + (reason.isEmpty() ? QByteArray() : ",\"reason\":\"" + reason + "\"") + "}\n";
     };
     QTest::newRow("JSON") << QStringList{"--json", "on", "missing", "off"}
-                          << json("on", "online", Online, {}) + json("missing", "unknown", Unknown, noAnswer)
+                          << json("on", "online", Online, {}) + json("missing", "unknown", Unknown, missing)
             + json("off", "offline", Offline, {})
                           << QByteArray() << 3;
     QTest::newRow("JSON, one online") << QStringList{"--json", "on"} << json("on", "online", Online, {}) << QByteArray()
@@ -943,7 +1048,7 @@ void TestCli::severalQueries_data()
     QTest::newRow("JSON, one offline keeps its exit code")
         << QStringList{"--json", "off"} << json("off", "offline", Offline, {}) << QByteArray() << 1;
     QTest::newRow("JSON, one unanswered")
-        << QStringList{"--json", "missing"} << json("missing", "unknown", Unknown, noAnswer) << QByteArray() << 3;
+        << QStringList{"--json", "missing"} << json("missing", "unknown", Unknown, missing) << QByteArray() << 3;
     QTest::newRow("JSON, a hang") << QStringList{"--json", "--timeout=1", "hang"}
                                   << json("hang", "unknown", Unknown, "1 秒内没有得到回答") << QByteArray() << 3;
 }
@@ -957,8 +1062,9 @@ void TestCli::severalQueries()
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
     const Run run = RunProgram(Query(server, arguments), 30000);
-    QCOMPARE(run.err, errors);
-    QCOMPARE(run.out, expected);
+    const QByteArray here = server.url().toUtf8();
+    QCOMPARE(run.err, QByteArray(errors).replace("{here}", here));
+    QCOMPARE(run.out, QByteArray(expected).replace("{here}", here));
     QCOMPARE(run.exitCode, exitCode);
     if (arguments.contains("--json"))
         QVERIFY(ReadJsonLines(run.out));

@@ -4,6 +4,13 @@
 
 #include <QTcpSocket>
 
+namespace {
+
+// Enough queued that the socket never runs dry between two top-ups.
+constexpr qint64 EndlessQueueBytes = 1024 * 1024;
+
+} // namespace
+
 LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& server, QObject* parent)
     : QObject(parent)
     , M_Socket(socket)
@@ -11,7 +18,14 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& s
 {
     M_Socket->setParent(this);
     connect(M_Socket, &QTcpSocket::readyRead, this, &LoopbackConnection::Socket_readyRead);
+    connect(M_Socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::Socket_bytesWritten);
     connect(M_Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    if (!M_Endless.isEmpty())
+        M_Server.M_EndlessAnswersOpen.deref();
 }
 
 void LoopbackConnection::Socket_readyRead()
@@ -22,6 +36,13 @@ void LoopbackConnection::Socket_readyRead()
     M_Buffer += data;
     while (AnswerNext()) {
     }
+}
+
+void LoopbackConnection::Socket_bytesWritten()
+{
+    while (!M_Endless.isEmpty() && M_Socket->state() == QAbstractSocket::ConnectedState
+           && M_Socket->bytesToWrite() < EndlessQueueBytes)
+        M_Socket->write(M_Endless);
 }
 
 bool LoopbackConnection::AnswerNext()
@@ -62,7 +83,13 @@ bool LoopbackConnection::AnswerNext()
     switch (response.kind()) {
     case ScriptedResponse::Kind::Answer:
         M_Socket->write(response.toWire());
-        return true;
+        M_Endless = response.endlessPart();
+        if (M_Endless.isEmpty())
+            return true;
+        M_Serving = false;
+        M_Server.M_EndlessAnswersOpen.ref();
+        Socket_bytesWritten();
+        return false;
     case ScriptedResponse::Kind::Hang:
         M_Serving = false;
         return false;

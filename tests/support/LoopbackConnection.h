@@ -12,14 +12,19 @@ class LoopbackConnection : public QObject {
     Q_OBJECT
 public:
     LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& server, QObject* parent);
+    ~LoopbackConnection() override;
 
 private:
     void Socket_readyRead();
-    // False once a request is answered by hanging or closing: nothing more is read.
+    void Socket_bytesWritten();
+    // False once a request is answered by hanging, closing or an endless response:
+    // nothing more is read.
     bool AnswerNext();
 
     QTcpSocket* M_Socket;
     LoopbackHttpServer& M_Server;
     QByteArray M_Buffer;
     bool M_Serving = true;
+    // Sent again whenever the socket has room, for as long as the client reads.
+    QByteArray M_Endless;
 };
