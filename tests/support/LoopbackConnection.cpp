@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +35,12 @@ void LoopbackConnection::Socket_readyRead()
     if (!M_Serving)
         return;
     M_Buffer += data;
+    if (!M_Delaying)
+        AnswerBuffered();
+}
+
+void LoopbackConnection::AnswerBuffered()
+{
     while (AnswerNext()) {
     }
 }
@@ -80,6 +87,21 @@ bool LoopbackConnection::AnswerNext()
     M_Buffer.remove(0, requestEnd);
 
     const ScriptedResponse response = M_Server.Respond(request);
+    if (response.delay() > std::chrono::milliseconds(0)) {
+        M_Delaying = true;
+        // Never called once the client has gone: the connection is deleted with its socket.
+        QTimer::singleShot(response.delay(), Qt::PreciseTimer, this, [this, response] {
+            M_Delaying = false;
+            if (Send(response))
+                AnswerBuffered();
+        });
+        return false;
+    }
+    return Send(response);
+}
+
+bool LoopbackConnection::Send(const ScriptedResponse& response)
+{
     switch (response.kind()) {
     case ScriptedResponse::Kind::Answer:
         M_Socket->write(response.toWire());

@@ -93,9 +93,21 @@ ScriptedResponse ScriptedResponse::withEndlessBody() const
     return copy;
 }
 
+ScriptedResponse ScriptedResponse::withDelay(std::chrono::milliseconds delay) const
+{
+    ScriptedResponse copy = *this;
+    copy.M_Delay = delay;
+    return copy;
+}
+
 ScriptedResponse::Kind ScriptedResponse::kind() const
 {
     return M_Kind;
+}
+
+std::chrono::milliseconds ScriptedResponse::delay() const
+{
+    return M_Delay;
 }
 
 QByteArray ScriptedResponse::toWire() const
