@@ -2,6 +2,7 @@
 
 // Angle brackets: this folder holds a server of the same name for the preview tests.
 #include "LoopbackHttpServer.h"
+#include "UnresolvableHost.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -247,7 +248,8 @@ void TestStatusBrowser::unreachableAddresses_data()
     QTest::addColumn<QString>("location");
 
     // %1 is the loopback server's port.
-    QTest::newRow("unknown host") << "http://corvella-status.invalid/online.ww?v=2" << "http://corvella-status.invalid/online.ww?v=2";
+    const QString unknownHost = "http://" + UnresolvableHost() + "/online.ww?v=2";
+    QTest::newRow("unknown host") << unknownHost << unknownHost;
     QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif" << "https://127.0.0.1:%1/c.gif";
     QTest::newRow("http to https") << "http://127.0.0.1:%1/to-https" << "https://127.0.0.1:%1/c.gif";
     QTest::newRow("unsupported scheme") << "nosuch://127.0.0.1/c.gif" << "nosuch://127.0.0.1/c.gif";
@@ -425,8 +427,7 @@ void TestStatusBrowser::endings_data()
                              << QNetworkReply::ConnectionRefusedError;
     QTest::newRow("redirect, then refused") << here + "/to-refused" << true << 1 << 0
                                             << QNetworkReply::ConnectionRefusedError;
-    // Longer than a DNS name may be, so the lookup fails without leaving the machine.
-    QTest::newRow("unknown host") << "http://" + QStringList(5, QString(60, 'a')).join('.') + "/online.ww" << true
+    QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true
                                   << 0 << 0 << QNetworkReply::HostNotFoundError;
 }
 
