@@ -2,11 +2,18 @@
 
 #include "StatusQueryResult.h"
 
-#include <string_view>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
 
-// The one function of the query module. Loads statusAddress through the main window's
-// status browser and returns once the document completes, at the latest after
-// timeoutSeconds. It may be called again in the same process; a load still under way at
-// the deadline is stopped and never delays the caller.
-using StatusQueryEntry = StatusQueryResult (*)(std::u16string_view statusAddress, int timeoutSeconds);
-inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatus";
+// Called with each result as it comes, and the index of its address; false stops the run.
+using StatusQueryReport = std::function<bool(std::size_t index, const StatusQueryResult& result)>;
+
+// The one function of the query module. Loads every status address through the main
+// window's status browser, at most jobs at a time, and returns once each has been reported,
+// each within timeoutSeconds of its start whatever the server does. It may be called again
+// in the same process.
+using StatusQueryEntry = void (*)(std::span<const std::u16string> statusAddresses, int jobs, int timeoutSeconds,
+                                  const StatusQueryReport& report);
+inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatuses";

@@ -1,16 +1,15 @@
 // Entry point of the query module that corvella-code loads for --query alone, so that
 // generating and encoding start without Qt.
-#include "StatusQuery.h"
+#include "StatusQueryBatch.h"
 #include "StatusQueryEntry.h"
 
 #include <QCoreApplication>
 
-#include <memory>
 #include <type_traits>
 
 namespace {
 
-// Made at the first query and kept for the process's life, with whatever a query leaves
+// Made at the first call and kept for the process's life, with whatever queries are left
 // behind: ending it would wait for the network of each.
 void EnsureApplication()
 {
@@ -24,17 +23,12 @@ void EnsureApplication()
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT StatusQueryResult CorvellaQueryStatus(std::u16string_view statusAddress, int timeoutSeconds)
+extern "C" Q_DECL_EXPORT void CorvellaQueryStatuses(std::span<const std::u16string> statusAddresses, int jobs,
+                                                    int timeoutSeconds, const StatusQueryReport& report)
 {
     EnsureApplication();
-    auto query = std::make_unique<StatusQuery>();
-    StatusQueryResult result = query->Run(QString::fromUtf16(statusAddress.data(), qsizetype(statusAddress.size())),
-                                          std::chrono::seconds(timeoutSeconds));
-    // A server can keep the network thread of a stopped load busy (headers without end),
-    // and deleting the query would wait for that thread: it stays with the application.
-    if (result.failure == StatusQueryResult::Failure::TimedOut)
-        query.release()->setParent(QCoreApplication::instance());
-    return result;
+    StatusQueryBatch batch(statusAddresses, jobs, std::chrono::seconds(timeoutSeconds), report);
+    batch.Run();
 }
 
-static_assert(std::is_same_v<decltype(&CorvellaQueryStatus), StatusQueryEntry>);
+static_assert(std::is_same_v<decltype(&CorvellaQueryStatuses), StatusQueryEntry>);

@@ -4,7 +4,17 @@
 
 // How one status query ended: what the state and the reason for no answer are read from.
 struct StatusQueryResult {
-    enum class Failure { None, TimedOut, ConnectionRefused, HostNotFound, HttpStatus, TooManyRedirects, Network };
+    enum class Failure {
+        None,
+        TimedOut,
+        ConnectionRefused,
+        HostNotFound,
+        HttpStatus,
+        TooManyRedirects,
+        Network,
+        // Not asked at all: the service still held an earlier query's network past its deadline.
+        NotAsked,
+    };
 
     // The address reached, after any redirection; where the load had got to on a timeout.
     std::u16string location;

@@ -1,6 +1,6 @@
-#include "AskInInputOrder.h"
 #include "CommandLine.h"
 #include "ContactCode.h"
+#include "InputOrder.h"
 #include "JsonObject.h"
 #include "NameList.h"
 #include "PresenceStatus.h"
@@ -83,6 +83,8 @@ std::string NoAnswerReason(const StatusQueryResult& result, int timeoutSeconds)
         return "重定向次数过多" + where;
     case Failure::Network:
         return "网络错误: " + result.networkError + where;
+    case Failure::NotAsked:
+        return "没有询问: 服务在超时后仍占着先前一个查询的连接";
     case Failure::None:
         break;
     }
@@ -116,20 +118,12 @@ PresenceAnswer AnswerOf(const StatusQueryResult& result, int timeoutSeconds)
 // or its JSON object does.
 int RunQuery(const CommandLine& line)
 {
-    std::string reasons;
-    const StatusQueryEntry query = LoadQueryModule(reasons);
-    const std::string noModule = "无法载入查询模块: " + reasons;
-    const auto ask = [&](const std::u16string& name) {
-        if (!query)
-            return PresenceAnswer{PresenceState::Unknown, noModule};
-        return AnswerOf(query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1), line.timeoutSeconds),
-                        line.timeoutSeconds);
-    };
     const bool several = line.names.size() > 1;
     PresenceState lastState = PresenceState::Unknown;
     bool allAnswered = true;
     bool printed = true;
-    AskInInputOrder(line.names, line.jobs, ask, [&](const std::u16string& name, const PresenceAnswer& answer) {
+    InputOrder inInputOrder([&](std::size_t index, const PresenceAnswer& answer) {
+        const std::u16string& name = line.names[index];
         lastState = answer.state;
         allAnswered = allAnswered && answer.state != PresenceState::Unknown;
         const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
@@ -147,6 +141,23 @@ int RunQuery(const CommandLine& line)
         }
         return printed;
     });
+
+    std::string reasons;
+    if (const StatusQueryEntry query = LoadQueryModule(reasons)) {
+        std::vector<std::u16string> addresses;
+        addresses.reserve(line.names.size());
+        for (const std::u16string& name : line.names)
+            addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1));
+        query(addresses, line.jobs, line.timeoutSeconds, [&](std::size_t index, const StatusQueryResult& result) {
+            return inInputOrder.Deliver(index, AnswerOf(result, line.timeoutSeconds));
+        });
+    } else {
+        const PresenceAnswer noModule{PresenceState::Unknown, "无法载入查询模块: " + reasons};
+        for (std::size_t index = 0; index < line.names.size(); ++index) {
+            if (!inInputOrder.Deliver(index, noModule))
+                break;
+        }
+    }
     if (!printed || !allAnswered)
         return QueryUnknown;
     return !several && lastState == PresenceState::Offline ? QueryOffline : QueryOnline;

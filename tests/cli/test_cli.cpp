@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "PresenceSettings.h"
+#include "UnresolvableHost.h"
 
 #include "Utf16Text.h"
 #include "Utf8UrlEncoding.h"
@@ -15,8 +16,11 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -199,6 +203,9 @@ const QByteArray Unknown = "未查询\n";
 // How the server answers the status path (and whatever it redirects to) in one row.
 using ServerScript = std::function<void(LoopbackHttpServer&)>;
 
+// Pairs of events of a Timeline, the first of each before the second.
+using Orderings = QList<QPair<QString, QString>>;
+
 ServerScript StatusAnswer(const ScriptedResponse& response)
 {
     return [response](LoopbackHttpServer& server) { server.setRoute("/online.ww", response); };
@@ -236,6 +243,65 @@ void ServeNamedAnswers(LoopbackHttpServer& server)
     server.setRoute(target("hang"), R::hang());
 }
 
+// A name asked at "/online.ww?v=2&uid=NAME&s=1" that answers online after delayMs, with a badge
+// of its own, so that the request for the badge tells when the name's answer is known.
+void ServeOnlineAfter(LoopbackHttpServer& server, const QByteArray& name, int delayMs)
+{
+    server.setRoute("/online.ww?v=2&uid=" + name + "&s=1",
+                    ScriptedResponse::redirect(302, "/badge/" + name + "/77-19.gif")
+                        .withDelay(std::chrono::milliseconds(delayMs)));
+    server.setRoute("/badge/" + name + "/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+}
+
+// What happened in one run, in the order the test saw it: "asked NAME" when the status
+// address of NAME comes in, "answered NAME" when its badge is fetched (its answer is known
+// then), "printed N" when the N-th line of output arrives.
+struct Timeline {
+    Run run;
+    QStringList events;
+};
+
+Timeline RunWatched(LoopbackHttpServer& server, const QStringList& arguments)
+{
+    Timeline timeline;
+    QProcess process;
+    const QMetaObject::Connection watching
+        = QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&](const RecordedRequest& request) {
+              static const QRegularExpression asked(R"(^/online\.ww\?v=2&uid=([^&]*)&s=1$)");
+              static const QRegularExpression answered(R"(^/badge/([^/]*)/77-1[89]\.gif$)");
+              const QString target = QString::fromUtf8(request.target);
+              if (const QRegularExpressionMatch match = asked.match(target); match.hasMatch())
+                  timeline.events.append("asked " + match.captured(1));
+              if (const QRegularExpressionMatch match = answered.match(target); match.hasMatch())
+                  timeline.events.append("answered " + match.captured(1));
+          });
+    const auto readLines = [&] {
+        while (process.canReadLine()) {
+            timeline.run.out += process.readLine();
+            timeline.events.append("printed " + QString::number(timeline.run.out.count('\n')));
+        }
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, readLines);
+    QEventLoop waiting;
+    QObject::connect(&process, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(30000, &waiting, &QEventLoop::quit);
+    process.start(CORVELLA_CODE_PROGRAM, Query(server, arguments));
+    waiting.exec();
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    readLines();
+    timeline.run.out += process.readAllStandardOutput();
+    timeline.run.err = process.readAllStandardError();
+    timeline.run.exitCode = process.exitCode();
+    // Requests the server took just before the end are delivered still.
+    QCoreApplication::processEvents();
+    QObject::disconnect(watching);
+    return timeline;
+}
+
 // Completions as bash offers them with bash-completion loaded, for the words typed so far
 // (the last is the one being completed).
 QStringList Completions(const QStringList& words)
@@ -260,6 +326,7 @@ QStringList Completions(const QStringList& words)
 } // namespace
 
 Q_DECLARE_METATYPE(ServerScript)
+Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
 
 class TestCli : public QObject {
@@ -297,6 +364,11 @@ private slots:
     void markdownThroughCmark();
     void severalQueries_data();
     void severalQueries();
+    void parallelQueries_data();
+    void parallelQueries();
+    void heldNetwork_data();
+    void heldNetwork();
+    void manyNamesInInputOrder();
     void completion_data();
     void completion();
     void completionOffersWhatHelpLists();
@@ -592,10 +664,9 @@ void TestCli::queryResults()
     QCOMPARE(run.exitCode, exitCode);
 }
 
-// Longer than a DNS name may be, so the lookup fails without leaving the machine.
 void TestCli::queryHostNotFound()
 {
-    const QString base = "http://" + QStringList(5, QString(60, 'a')).join('.');
+    const QString base = "http://" + UnresolvableHost();
     const Run run = RunProgram({"--query", "--base", base, "u"});
     QCOMPARE(run.err, "corvella-code: 找不到主机 (" + base.toUtf8() + "/online.ww?v=2&uid=u&s=1)\n");
     QCOMPARE(run.out, Unknown);
@@ -1079,7 +1150,147 @@ void TestCli::severalQueries()
         if (QStringList{"on", "off", "missing", "hang"}.contains(argument))
             names.append("/online.ww?v=2&uid=" + argument.toUtf8() + "&s=1");
     }
+    // Each name asked once, in whatever order the jobs took them.
+    std::sort(asked.begin(), asked.end());
+    std::sort(names.begin(), names.end());
     QCOMPARE(asked, names);
+}
+
+void TestCli::parallelQueries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<ServerScript>("script");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<Orderings>("orderings");
+
+    // Every other name takes long enough that asked one after another they would end long
+    // after the hang's timeout, and side by side long before it.
+    QTest::newRow("a hanging name delays no other answer")
+        << QStringList{"--jobs", "3", "--timeout", "4", "hang", "a", "b", "c", "d", "e", "f"}
+        << ServerScript([](LoopbackHttpServer& server) {
+               server.setRoute("/online.ww?v=2&uid=hang&s=1", ScriptedResponse::hang());
+               for (const QByteArray name : {"a", "b", "c", "d", "e", "f"})
+                   ServeOnlineAfter(server, name, 700);
+           })
+        << Unknown + Online.repeated(6) << QByteArray("corvella-code: hang: 4 秒内没有得到回答\n") << 3
+        << Orderings{{"answered a", "printed 1"}, {"answered b", "printed 1"}, {"answered c", "printed 1"},
+                     {"answered d", "printed 1"}, {"answered e", "printed 1"}, {"answered f", "printed 1"}};
+    QTest::newRow("each printed once it and all before it are known")
+        << QStringList{"--jobs", "3", "a", "slow", "b"} << ServerScript([](LoopbackHttpServer& server) {
+               ServeOnlineAfter(server, "a", 0);
+               ServeOnlineAfter(server, "slow", 2500);
+               ServeOnlineAfter(server, "b", 0);
+           })
+        << Online.repeated(3) << QByteArray() << 0
+        << Orderings{{"printed 1", "answered slow"}, {"answered b", "answered slow"}, {"answered slow", "printed 2"}};
+    QTest::newRow("no more at a time than jobs") << QStringList{"--jobs", "2", "a", "b", "c"}
+                                                 << ServerScript([](LoopbackHttpServer& server) {
+                                                        ServeOnlineAfter(server, "a", 1500);
+                                                        ServeOnlineAfter(server, "b", 1500);
+                                                        ServeOnlineAfter(server, "c", 0);
+                                                    })
+                                                 << Online.repeated(3) << QByteArray() << 0
+                                                 << Orderings{{"asked b", "answered a"}, {"answered a", "asked c"}};
+}
+
+void TestCli::parallelQueries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(ServerScript, script);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, errors);
+    QFETCH(int, exitCode);
+    QFETCH(Orderings, orderings);
+    LoopbackHttpServer server;
+    script(server);
+    const Timeline timeline = RunWatched(server, arguments);
+    QCOMPARE(timeline.run.err, errors);
+    QCOMPARE(timeline.run.out, expected);
+    QCOMPARE(timeline.run.exitCode, exitCode);
+    const QByteArray seen = timeline.events.join(", ").toUtf8();
+    for (const auto& [earlier, later] : orderings) {
+        QVERIFY2(timeline.events.contains(earlier), seen.constData());
+        QVERIFY2(timeline.events.indexOf(earlier) < timeline.events.indexOf(later),
+                 (earlier + " before " + later + " in: ").toUtf8() + seen);
+    }
+}
+
+void TestCli::heldNetwork_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QList<QByteArray>>("asked");
+
+    const QByteArray timedOut = "1 秒内没有得到回答";
+    const QByteArray notAsked = "没有询问: 服务在超时后仍占着先前一个查询的连接";
+    QTest::newRow("nothing more is asked") << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"}
+                                           << Unknown.repeated(3)
+                                           << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
+            + "\ncorvella-code: off: " + notAsked + "\n"
+                                           << QList<QByteArray>{"flood"};
+    QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "--timeout=1", "flood", "on"}
+                          << "{\"name\":\"flood\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + timedOut
+            + "\"}\n{\"name\":\"on\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + notAsked + "\"}\n"
+                          << QByteArray() << QList<QByteArray>{"flood"};
+    QTest::newRow("the other job answers the rest first")
+        << QStringList{"--jobs=2", "--timeout=1", "flood", "on", "off", "on"} << Unknown + Online + Offline + Online
+        << "corvella-code: flood: " + timedOut + "\n" << QList<QByteArray>{"flood", "off", "on", "on"};
+}
+
+// A service that sends headers without end keeps Qt's network thread reading after the
+// deadline; the job that asked it is not used again, and once one is held no more is asked.
+void TestCli::heldNetwork()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, errors);
+    QFETCH(QList<QByteArray>, asked);
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    server.setRoute("/online.ww?v=2&uid=flood&s=1", ScriptedResponse::endlessHeaders());
+    const Run run = RunProgram(Query(server, arguments), 30000);
+    QCOMPARE(run.err, errors);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 3);
+    if (arguments.contains("--json"))
+        QVERIFY(ReadJsonLines(run.out));
+    QList<QByteArray> names;
+    for (const RecordedRequest& request : server.requests()) {
+        if (request.path() == "/online.ww")
+            names.append(QUrlQuery(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)))
+                             .queryItemValue("uid")
+                             .toUtf8());
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, asked);
+}
+
+// Answers that come in a jumbled order, read back as JSON Lines by a real parser.
+void TestCli::manyNamesInInputOrder()
+{
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "seat" + QByteArray::number(i);
+        names.append(QString::fromUtf8(name));
+        server.setRoute("/online.ww?v=2&uid=" + name + "&s=1",
+                        ScriptedResponse::redirect(302, i % 3 == 0 ? "/badge/77-18.gif" : "/badge/77-19.gif")
+                            .withDelay(std::chrono::milliseconds(i * 37 % 200)));
+    }
+    const Run run = RunProgram(Query(server, QStringList{"--jobs", "8", "--json"} + names), 30000);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const std::optional<QList<QJsonObject>> objects = ReadJsonLines(run.out);
+    QVERIFY(objects);
+    QCOMPARE(objects->size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(objects->at(i).value("name").toString(), names[i]);
+        QCOMPARE(objects->at(i).value("state").toString(), i % 3 == 0 ? "offline" : "online");
+    }
 }
 
 void TestCli::completion_data()
