@@ -231,7 +231,8 @@ QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments
     return QStringList{"--query", "--base", server.url()} + arguments;
 }
 
-// Each name answers as it says: "on", "off", "missing" (404) or "hang".
+// Each name answers as it says: "on", "off", "missing" (404), "hang" or "flood" (headers
+// without end).
 void ServeNamedAnswers(LoopbackHttpServer& server)
 {
     ServeBadges(server);
@@ -241,6 +242,7 @@ void ServeNamedAnswers(LoopbackHttpServer& server)
     server.setRoute(target("off"), R::redirect(302, "/badge/77-18.gif"));
     server.setRoute(target("missing"), R::status(404));
     server.setRoute(target("hang"), R::hang());
+    server.setRoute(target("flood"), R::endlessHeaders());
 }
 
 // A name asked at "/online.ww?v=2&uid=NAME&s=1" that answers online after delayMs, with a badge
@@ -366,8 +368,8 @@ private slots:
     void severalQueries();
     void parallelQueries_data();
     void parallelQueries();
-    void heldNetwork_data();
-    void heldNetwork();
+    void jobAfterATimeout_data();
+    void jobAfterATimeout();
     void manyNamesInInputOrder();
     void completion_data();
     void completion();
@@ -1185,14 +1187,14 @@ void TestCli::parallelQueries_data()
            })
         << Online.repeated(3) << QByteArray() << 0
         << Orderings{{"printed 1", "answered slow"}, {"answered b", "answered slow"}, {"answered slow", "printed 2"}};
-    QTest::newRow("no more at a time than jobs") << QStringList{"--jobs", "2", "a", "b", "c"}
-                                                 << ServerScript([](LoopbackHttpServer& server) {
-                                                        ServeOnlineAfter(server, "a", 1500);
-                                                        ServeOnlineAfter(server, "b", 1500);
-                                                        ServeOnlineAfter(server, "c", 0);
-                                                    })
-                                                 << Online.repeated(3) << QByteArray() << 0
-                                                 << Orderings{{"asked b", "answered a"}, {"answered a", "asked c"}};
+    QTest::newRow("no more at a time than jobs, the first free job asks the next")
+        << QStringList{"--jobs", "2", "a", "b", "c"} << ServerScript([](LoopbackHttpServer& server) {
+               ServeOnlineAfter(server, "a", 1000);
+               ServeOnlineAfter(server, "b", 2500);
+               ServeOnlineAfter(server, "c", 0);
+           })
+        << Online.repeated(3) << QByteArray() << 0
+        << Orderings{{"asked b", "answered a"}, {"answered a", "asked c"}, {"asked c", "answered b"}};
 }
 
 void TestCli::parallelQueries()
@@ -1217,7 +1219,7 @@ void TestCli::parallelQueries()
     }
 }
 
-void TestCli::heldNetwork_data()
+void TestCli::jobAfterATimeout_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
@@ -1226,7 +1228,10 @@ void TestCli::heldNetwork_data()
 
     const QByteArray timedOut = "1 秒内没有得到回答";
     const QByteArray notAsked = "没有询问: 服务在超时后仍占着先前一个查询的连接";
-    QTest::newRow("nothing more is asked") << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"}
+    QTest::newRow("a service that stays silent: the job asks the next")
+        << QStringList{"--jobs=1", "--timeout=1", "hang", "on", "off"} << Unknown + Online + Offline
+        << "corvella-code: hang: " + timedOut + "\n" << QList<QByteArray>{"hang", "off", "on"};
+    QTest::newRow("headers without end: nothing more is asked") << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"}
                                            << Unknown.repeated(3)
                                            << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
             + "\ncorvella-code: off: " + notAsked + "\n"
@@ -1240,9 +1245,10 @@ void TestCli::heldNetwork_data()
         << "corvella-code: flood: " + timedOut + "\n" << QList<QByteArray>{"flood", "off", "on", "on"};
 }
 
-// A service that sends headers without end keeps Qt's network thread reading after the
-// deadline; the job that asked it is not used again, and once one is held no more is asked.
-void TestCli::heldNetwork()
+// A service that stays silent lets the job go once the deadline stops the load; one that
+// sends headers without end keeps Qt's network thread reading, so the job is held, and
+// then no more is asked.
+void TestCli::jobAfterATimeout()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
@@ -1250,7 +1256,6 @@ void TestCli::heldNetwork()
     QFETCH(QList<QByteArray>, asked);
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
-    server.setRoute("/online.ww?v=2&uid=flood&s=1", ScriptedResponse::endlessHeaders());
     const Run run = RunProgram(Query(server, arguments), 30000);
     QCOMPARE(run.err, errors);
     QCOMPARE(run.out, expected);
