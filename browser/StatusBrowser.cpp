@@ -8,6 +8,9 @@ namespace {
 
 // Chromium's limit: the 21st redirect in a row ends the load.
 constexpr int MaxRedirects = 20;
+// What the network may hold for a reply that nobody reads, should a body arrive with the
+// headers before the load is ended.
+constexpr qint64 ReadBufferBytes = 16 * 1024;
 
 const QByteArray UserAgent = QByteArrayLiteral(
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Corvella/" CORVELLA_VERSION);
@@ -57,14 +60,53 @@ bool StatusBrowser::Silent() const
 
 void StatusBrowser::Navigate(const QString& address)
 {
-    Abandon();
+    Stop();
     M_Redirects = 0;
+    M_HttpStatus = 0;
+    M_NetworkError = QNetworkReply::NoError;
+    M_NetworkErrorString.clear();
     Request(QUrl(address, QUrl::TolerantMode));
+}
+
+void StatusBrowser::Stop()
+{
+    if (!M_Reply)
+        return;
+    // Deleting a reply ends its request; abort() would too, but it reports an error of its
+    // own, and the network's later report of the first one warns.
+    disconnect(M_Reply, nullptr, this, nullptr);
+    M_Reply->deleteLater();
+    M_Reply = nullptr;
 }
 
 QString StatusBrowser::LocationURL() const
 {
     return M_Location.toString(QUrl::FullyEncoded);
+}
+
+int StatusBrowser::Redirects() const
+{
+    return M_Redirects;
+}
+
+int StatusBrowser::HttpStatus() const
+{
+    return M_HttpStatus;
+}
+
+QNetworkReply::NetworkError StatusBrowser::NetworkError() const
+{
+    return M_NetworkError;
+}
+
+QString StatusBrowser::NetworkErrorString() const
+{
+    return M_NetworkErrorString;
+}
+
+bool StatusBrowser::Failed() const
+{
+    return M_NetworkError != QNetworkReply::NoError || M_HttpStatus >= 400;
 }
 
 void StatusBrowser::Request(const QUrl& url)
@@ -80,36 +122,39 @@ void StatusBrowser::Request(const QUrl& url)
     if (!M_Network)
         M_Network = new QNetworkAccessManager(this);
     M_Reply = M_Network->get(request);
-    connect(M_Reply, &QIODevice::readyRead, this, &StatusBrowser::Reply_readyRead);
+    M_Reply->setReadBufferSize(ReadBufferBytes);
+    connect(M_Reply, &QNetworkReply::metaDataChanged, this, &StatusBrowser::Reply_metaDataChanged);
     connect(M_Reply, &QNetworkReply::finished, this, &StatusBrowser::Reply_finished);
 }
 
-void StatusBrowser::Abandon()
+void StatusBrowser::Reply_metaDataChanged()
 {
-    if (!M_Reply)
-        return;
-    // Disconnected first: abort() reports finished at once.
-    disconnect(M_Reply, nullptr, this, nullptr);
-    M_Reply->abort();
-    M_Reply->deleteLater();
-    M_Reply = nullptr;
-}
-
-void StatusBrowser::Reply_readyRead()
-{
-    M_Reply->skip(M_Reply->bytesAvailable());
+    Conclude();
 }
 
 void StatusBrowser::Reply_finished()
 {
-    QNetworkReply* reply = M_Reply;
-    M_Reply = nullptr;
-    reply->deleteLater();
-    const QUrl target = RedirectTarget(*reply, M_Location);
-    if (target.isValid() && M_Redirects < MaxRedirects) {
-        ++M_Redirects;
-        Request(target);
-        return;
+    Conclude();
+}
+
+void StatusBrowser::Conclude()
+{
+    const QNetworkReply& reply = *M_Reply;
+    M_HttpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    M_NetworkError = M_HttpStatus == 0 ? reply.error() : QNetworkReply::NoError;
+    M_NetworkErrorString = M_NetworkError == QNetworkReply::NoError ? QString() : reply.errorString();
+    const QUrl target = RedirectTarget(reply, M_Location);
+    // The body is never read, however long it is: the load ends here, and the connection
+    // with it.
+    Stop();
+    if (target.isValid()) {
+        if (M_Redirects < MaxRedirects) {
+            ++M_Redirects;
+            Request(target);
+            return;
+        }
+        M_NetworkError = QNetworkReply::TooManyRedirectsError;
+        M_NetworkErrorString = QStringLiteral("Too many redirects");
     }
     emit DocumentComplete(this, QVariant(LocationURL()));
 }

@@ -1,30 +1,46 @@
 #pragma once
 
-#include <QEventLoop>
+#include "StatusQueryResult.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
-#include <optional>
+#include <cstddef>
 
 class StatusBrowser;
 
-// One status query as the main window makes it: the same silent status browser, reporting
-// the address it ended at. Needs a QCoreApplication.
+// Status queries one after another as the main window makes them: the same silent status
+// browser, reporting the address it ended at and how, each within its time limit. The
+// browser is used again only once its network is free: a load stopped at its deadline can
+// keep Qt's network thread reading for as long as the server sends (headers without end),
+// and every later load of that browser would wait behind it. Needs a QCoreApplication.
 class StatusQuery : public QObject {
     Q_OBJECT
 public:
-    StatusQuery();
+    explicit StatusQuery(QObject* parent);
 
-    // The browser's LocationURL at DocumentComplete; nothing when none came within the timeout.
-    std::optional<QString> Run(const QString& statusAddress, std::chrono::seconds timeout);
+    // Only when Ready().
+    void Start(std::size_t index, const QString& statusAddress, std::chrono::seconds timeout);
+    bool Ready() const;
+
+signals:
+    void Finished(StatusQuery* query, std::size_t index, const StatusQueryResult& result);
+    // Free for the next Start, after Finished or once the network of a stopped load is free.
+    void Freed(StatusQuery* query);
+    // The network of the load stopped at the deadline was not free within another timeout;
+    // the query is never Ready again.
+    void Held(StatusQuery* query);
 
 private:
+    enum class Phase { Ready, Loading, Freeing, Held };
+
     void W1_DocumentComplete(QObject* pDisp, const QVariant& URL);
+    void Limit_timeout();
 
     StatusBrowser* W1;
     QTimer M_Limit;
-    QEventLoop M_Waiting;
-    std::optional<QString> M_Location;
+    Phase M_Phase = Phase::Ready;
+    std::size_t M_Index = 0;
 };

@@ -1,10 +1,19 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "StatusQueryResult.h"
 
-// The one function of the query module. Loads statusAddress through the main window's
-// status browser and waits at most timeoutSeconds for the document to complete; true, with
-// the address it ended at in location, when it did.
-using StatusQueryEntry = bool (*)(std::u16string_view statusAddress, int timeoutSeconds, std::u16string& location);
-inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatus";
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+
+// Called with each result as it comes, and the index of its address; false stops the run.
+using StatusQueryReport = std::function<bool(std::size_t index, const StatusQueryResult& result)>;
+
+// The one function of the query module. Loads every status address through the main
+// window's status browser, at most jobs at a time, and returns once each has been reported,
+// each within timeoutSeconds of its start whatever the server does. It may be called again
+// in the same process.
+using StatusQueryEntry = void (*)(std::span<const std::u16string> statusAddresses, int jobs, int timeoutSeconds,
+                                  const StatusQueryReport& report);
+inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatuses";

@@ -1,27 +1,34 @@
 // Entry point of the query module that corvella-code loads for --query alone, so that
 // generating and encoding start without Qt.
-#include "StatusQuery.h"
+#include "StatusQueryBatch.h"
 #include "StatusQueryEntry.h"
 
 #include <QCoreApplication>
 
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT bool CorvellaQueryStatus(std::u16string_view statusAddress, int timeoutSeconds,
-                                                  std::u16string& location)
+namespace {
+
+// Made at the first call and kept for the process's life, with whatever queries are left
+// behind: ending it would wait for the network of each.
+void EnsureApplication()
 {
-    int argc = 1;
-    char program[] = "corvella-code";
-    char* argv[] = {program, nullptr};
-    const QCoreApplication application(argc, argv);
-    StatusQuery query;
-    const std::optional<QString> reached
-        = query.Run(QString::fromUtf16(statusAddress.data(), qsizetype(statusAddress.size())),
-                    std::chrono::seconds(timeoutSeconds));
-    if (!reached)
-        return false;
-    location.assign(reinterpret_cast<const char16_t*>(reached->utf16()), std::size_t(reached->size()));
-    return true;
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char program[] = "corvella-code";
+    static char* argv[] = {program, nullptr};
+    new QCoreApplication(argc, argv);
 }
 
-static_assert(std::is_same_v<decltype(&CorvellaQueryStatus), StatusQueryEntry>);
+} // namespace
+
+extern "C" Q_DECL_EXPORT void CorvellaQueryStatuses(std::span<const std::u16string> statusAddresses, int jobs,
+                                                    int timeoutSeconds, const StatusQueryReport& report)
+{
+    EnsureApplication();
+    StatusQueryBatch batch(statusAddresses, jobs, std::chrono::seconds(timeoutSeconds), report);
+    batch.Run();
+}
+
+static_assert(std::is_same_v<decltype(&CorvellaQueryStatuses), StatusQueryEntry>);

@@ -1,6 +1,6 @@
-#include "AskInInputOrder.h"
 #include "CommandLine.h"
 #include "ContactCode.h"
+#include "InputOrder.h"
 #include "JsonObject.h"
 #include "NameList.h"
 #include "PresenceStatus.h"
@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,11 +38,6 @@ bool Print(std::string_view text)
     return true;
 }
 
-bool PrintLine(std::u16string_view text)
-{
-    return Print(Utf16ToUtf8(text) + "\n");
-}
-
 int Written(bool printed)
 {
     return printed ? 0 : OutputFailure;
@@ -54,45 +50,45 @@ StatusQueryEntry LoadQueryModule(std::string& reasons)
     const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
     for (const std::filesystem::path& candidate :
          {programFolder / CORVELLA_QUERY_MODULE_NAME, programFolder / "../lib/corvella" / CORVELLA_QUERY_MODULE_NAME}) {
+        if (!reasons.empty())
+            reasons.append("; ");
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            reasons.append("\n  ").append(dlerror());
+            reasons.append(dlerror());
             continue;
         }
         if (void* entry = dlsym(module, StatusQueryEntryName))
             return reinterpret_cast<StatusQueryEntry>(entry);
-        reasons.append("\n  ").append(dlerror());
+        reasons.append(dlerror());
         dlclose(module);
     }
     return nullptr;
 }
 
-int RunQuery(const CommandLine& line)
+// Why a query that completed told no state, or why it did not complete.
+std::string NoAnswerReason(const StatusQueryResult& result, int timeoutSeconds)
 {
-    std::string reasons;
-    const StatusQueryEntry query = LoadQueryModule(reasons);
-    if (!query) {
-        std::fprintf(stderr, "corvella-code: 无法载入查询模块:%s\n", reasons.c_str());
-        return QueryUnknown;
-    }
-    std::u16string location;
-    PresenceState state = PresenceState::Unknown;
-    if (query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(line.names.front()), 1), line.timeoutSeconds,
-              location))
-        state = ClassifyStatusLocation(location);
-    else
-        std::fprintf(stderr, "corvella-code: %d 秒内没有得到回答\n", line.timeoutSeconds);
-    if (!PrintLine(PresenceTooltip(state)))
-        return QueryUnknown;
-    switch (state) {
-    case PresenceState::Online:
-        return QueryOnline;
-    case PresenceState::Offline:
-        return QueryOffline;
-    case PresenceState::Unknown:
+    using Failure = StatusQueryResult::Failure;
+    const std::string where = " (" + Utf16ToUtf8(result.location) + ")";
+    switch (result.failure) {
+    case Failure::TimedOut:
+        return std::to_string(timeoutSeconds) + " 秒内没有得到回答";
+    case Failure::ConnectionRefused:
+        return "连接被拒绝" + where;
+    case Failure::HostNotFound:
+        return "找不到主机" + where;
+    case Failure::HttpStatus:
+        return "服务回答 HTTP 状态 " + std::to_string(result.httpStatus) + where;
+    case Failure::TooManyRedirects:
+        return "重定向次数过多" + where;
+    case Failure::Network:
+        return "网络错误: " + result.networkError + where;
+    case Failure::NotAsked:
+        return "没有询问: 服务在超时后仍占着先前一个查询的连接";
+    case Failure::None:
         break;
     }
-    return QueryUnknown;
+    return "回答的地址不是在线或离线的图片" + where;
 }
 
 std::string_view StateName(PresenceState state)
@@ -108,45 +104,63 @@ std::string_view StateName(PresenceState state)
     return "unknown";
 }
 
-// Several names, or any number as JSON Lines. One name keeps the exit codes of one query;
-// several give 0 when every name got an answer and 3 when any did not.
-int RunQueries(const CommandLine& line)
+PresenceAnswer AnswerOf(const StatusQueryResult& result, int timeoutSeconds)
 {
-    std::string reasons;
-    const StatusQueryEntry query = LoadQueryModule(reasons);
-    if (!query)
-        std::fprintf(stderr, "corvella-code: 无法载入查询模块:%s\n", reasons.c_str());
-    const auto ask = [&](const std::u16string& name) {
-        if (!query)
-            return PresenceAnswer{PresenceState::Unknown, "无法载入查询模块"};
-        std::u16string location;
-        if (!query(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1), line.timeoutSeconds, location))
-            return PresenceAnswer{PresenceState::Unknown, std::to_string(line.timeoutSeconds) + " 秒内没有得到回答"};
-        const PresenceState state = ClassifyStatusLocation(location);
-        return PresenceAnswer{state, state == PresenceState::Unknown ? "回答的地址不是在线或离线的图标" : ""};
-    };
+    // Without a completed document there is no answer, wherever the load had got to.
+    const PresenceState state = result.failure == StatusQueryResult::Failure::TimedOut
+        ? PresenceState::Unknown
+        : ClassifyStatusLoad({result.location, result.failure != StatusQueryResult::Failure::None, result.redirects});
+    return {state, state == PresenceState::Unknown ? NoAnswerReason(result, timeoutSeconds) : std::string()};
+}
+
+// One name keeps the exit codes of one query; several give 0 when every name got an answer
+// and 3 when any did not. Each name without an answer gets one line on stderr saying why,
+// or its JSON object does.
+int RunQuery(const CommandLine& line)
+{
+    const bool several = line.names.size() > 1;
     PresenceState lastState = PresenceState::Unknown;
     bool allAnswered = true;
     bool printed = true;
-    AskInInputOrder(line.names, line.jobs, ask, [&](const std::u16string& name, const PresenceAnswer& answer) {
+    InputOrder inInputOrder([&](std::size_t index, const PresenceAnswer& answer) {
+        const std::u16string& name = line.names[index];
         lastState = answer.state;
         allAnswered = allAnswered && answer.state != PresenceState::Unknown;
         const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
-        if (!line.json) {
+        if (line.json) {
+            JsonObject object;
+            object.Add("name", Utf16ToUtf8(name)).Add("state", StateName(answer.state)).Add("text", text);
             if (!answer.reason.empty())
-                std::fprintf(stderr, "corvella-code: %s: %s\n", PrintableText(Utf16ToUtf8(name)).c_str(),
-                             answer.reason.c_str());
-            return printed = Print(text + "\n");
+                object.Add("reason", answer.reason);
+            return printed = Print(object.Line());
         }
-        JsonObject object;
-        object.Add("name", Utf16ToUtf8(name)).Add("state", StateName(answer.state)).Add("text", text);
-        if (!answer.reason.empty())
-            object.Add("reason", answer.reason);
-        return printed = Print(object.Line());
+        printed = Print(text + "\n");
+        if (printed && !answer.reason.empty()) {
+            const std::string whose = several ? PrintableText(Utf16ToUtf8(name)) + ": " : std::string();
+            std::fprintf(stderr, "corvella-code: %s%s\n", whose.c_str(), answer.reason.c_str());
+        }
+        return printed;
     });
+
+    std::string reasons;
+    if (const StatusQueryEntry query = LoadQueryModule(reasons)) {
+        std::vector<std::u16string> addresses;
+        addresses.reserve(line.names.size());
+        for (const std::u16string& name : line.names)
+            addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1));
+        query(addresses, line.jobs, line.timeoutSeconds, [&](std::size_t index, const StatusQueryResult& result) {
+            return inInputOrder.Deliver(index, AnswerOf(result, line.timeoutSeconds));
+        });
+    } else {
+        const PresenceAnswer noModule{PresenceState::Unknown, "无法载入查询模块: " + reasons};
+        for (std::size_t index = 0; index < line.names.size(); ++index) {
+            if (!inInputOrder.Deliver(index, noModule))
+                break;
+        }
+    }
     if (!printed || !allAnswered)
         return QueryUnknown;
-    return line.names.size() == 1 && lastState == PresenceState::Offline ? QueryOffline : QueryOnline;
+    return !several && lastState == PresenceState::Offline ? QueryOffline : QueryOnline;
 }
 
 int RunEncode(const CommandLine& line)
@@ -204,7 +218,9 @@ int main(int argc, char** argv)
     case CommandMode::Encode:
         return RunEncode(line);
     case CommandMode::Query:
-        return line.names.size() == 1 && !line.json ? RunQuery(line) : RunQueries(line);
+        // Whatever the query leaves running (a name lookup, a connection that a server
+        // keeps busy) ends with the process: nothing at exit waits for it.
+        std::_Exit(RunQuery(line));
     case CommandMode::Generate:
     case CommandMode::Help:
     case CommandMode::Version:

@@ -290,7 +290,8 @@ void Form1::Command2_Click()
 
 void Form1::W1_DocumentComplete(QObject*, const QVariant&)
 {
-    const PresenceState state = ClassifyStatusLocation(View(W1->LocationURL()));
+    const QString location = W1->LocationURL();
+    const PresenceState state = ClassifyStatusLoad({View(location), W1->Failed(), W1->Redirects()});
     Image1->setToolTip(FromView(PresenceTooltip(state)));
     switch (state) {
     case PresenceState::Online:

@@ -2,6 +2,7 @@
 
 // Angle brackets: this folder holds a server of the same name for the preview tests.
 #include "LoopbackHttpServer.h"
+#include "UnresolvableHost.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -79,6 +80,10 @@ private slots:
     void wireForm();
     void browserHeadersOnEveryHop();
     void repliesAreReleased();
+    void endlessBodiesAreNeverRead_data();
+    void endlessBodiesAreNeverRead();
+    void endings_data();
+    void endings();
 
 private:
     std::unique_ptr<LoopbackHttpServer> M_Server;
@@ -111,6 +116,9 @@ void TestStatusBrowser::init()
     server.setRoute("/to-https", ScriptedResponse::redirect(302, "https://" + self.mid(7) + "/c.gif"));
     server.setRoute("/hang", ScriptedResponse::hang());
     server.setRoute("/to-hang", ScriptedResponse::redirect(302, "/hang"));
+    server.setRoute("/endless.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
+    server.setRoute("/endless-redirect", ScriptedResponse::redirect(302, "/endless.gif").withEndlessBody());
+    server.setRoute("/endless-404", ScriptedResponse::status(404).withEndlessBody());
     M_Browser = std::make_unique<StatusBrowser>();
 }
 
@@ -240,7 +248,8 @@ void TestStatusBrowser::unreachableAddresses_data()
     QTest::addColumn<QString>("location");
 
     // %1 is the loopback server's port.
-    QTest::newRow("unknown host") << "http://corvella-status.invalid/online.ww?v=2" << "http://corvella-status.invalid/online.ww?v=2";
+    const QString unknownHost = "http://" + UnresolvableHost() + "/online.ww?v=2";
+    QTest::newRow("unknown host") << unknownHost << unknownHost;
     QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif" << "https://127.0.0.1:%1/c.gif";
     QTest::newRow("http to https") << "http://127.0.0.1:%1/to-https" << "https://127.0.0.1:%1/c.gif";
     QTest::newRow("unsupported scheme") << "nosuch://127.0.0.1/c.gif" << "nosuch://127.0.0.1/c.gif";
@@ -369,6 +378,87 @@ void TestStatusBrowser::repliesAreReleased()
     QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/online.ww")), M_Server->url("/online.ww"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(M_Browser->findChildren<QNetworkReply*>().size(), 0);
+}
+
+void TestStatusBrowser::endlessBodiesAreNeverRead_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("image") << "/endless.gif" << "/endless.gif" << 1;
+    QTest::newRow("redirect, then image") << "/endless-redirect" << "/endless.gif" << 2;
+    QTest::newRow("404") << "/endless-404" << "/endless-404" << 1;
+}
+
+// The server sends each body for as long as the browser reads it: the document completes
+// once all the same, and the browser closes each of these connections.
+void TestStatusBrowser::endlessBodiesAreNeverRead()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, location);
+    QFETCH(int, requests);
+
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
+    QCOMPARE(M_Server->requests().size(), requests);
+    QTRY_COMPARE_WITH_TIMEOUT(M_Server->endlessAnswersOpen(), 0, CompletionTimeout);
+}
+
+void TestStatusBrowser::endings_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("redirects");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QNetworkReply::NetworkError>("networkError");
+
+    // {here} stands for the loopback server, {refused} for one that is closed.
+    const QString here = "{here}";
+    QTest::newRow("image") << here + "/c.gif" << false << 0 << 200 << QNetworkReply::NoError;
+    QTest::newRow("two redirects, then the image") << here + "/a" << false << 2 << 200 << QNetworkReply::NoError;
+    QTest::newRow("302 without Location") << here + "/no-location" << false << 0 << 302 << QNetworkReply::NoError;
+    QTest::newRow("404") << here + "/nowhere" << true << 0 << 404 << QNetworkReply::NoError;
+    QTest::newRow("500") << here + "/server-error" << true << 0 << 500 << QNetworkReply::NoError;
+    QTest::newRow("redirect, then 404") << here + "/gone" << true << 1 << 404 << QNetworkReply::NoError;
+    QTest::newRow("closed without answer") << here + "/closed" << true << 0 << 0
+                                           << QNetworkReply::RemoteHostClosedError;
+    QTest::newRow("redirect loop") << here + "/ping" << true << 20 << 302 << QNetworkReply::TooManyRedirectsError;
+    QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0
+                             << QNetworkReply::ConnectionRefusedError;
+    QTest::newRow("redirect, then refused") << here + "/to-refused" << true << 1 << 0
+                                            << QNetworkReply::ConnectionRefusedError;
+    QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true
+                                  << 0 << 0 << QNetworkReply::HostNotFoundError;
+}
+
+// Each row's navigation follows one that failed after a redirect, so nothing of that one
+// may be left.
+void TestStatusBrowser::endings()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, failed);
+    QFETCH(int, redirects);
+    QFETCH(int, httpStatus);
+    QFETCH(QNetworkReply::NetworkError, networkError);
+    QString refused;
+    {
+        const LoopbackHttpServer closed;
+        refused = closed.url();
+    }
+    M_Server->setRoute("/server-error", ScriptedResponse::status(500));
+    M_Server->setRoute("/closed", ScriptedResponse::close());
+    M_Server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
+    M_Server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
+    M_Server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
+    const QString target = QString(address).replace("{here}", M_Server->url()).replace("{refused}", refused);
+    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/gone")), M_Server->url("/missing"));
+
+    QVERIFY(!NavigateAndComplete(*M_Browser, target).isEmpty());
+    QCOMPARE(M_Browser->Failed(), failed);
+    QCOMPARE(M_Browser->Redirects(), redirects);
+    QCOMPARE(M_Browser->HttpStatus(), httpStatus);
+    QCOMPARE(M_Browser->NetworkError(), networkError);
+    QCOMPARE(M_Browser->NetworkErrorString().isEmpty(), networkError == QNetworkReply::NoError);
 }
 
 QTEST_GUILESS_MAIN(TestStatusBrowser)

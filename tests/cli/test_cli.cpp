@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "PresenceSettings.h"
+#include "UnresolvableHost.h"
 
 #include "Utf16Text.h"
 #include "Utf8UrlEncoding.h"
@@ -15,8 +16,11 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -199,6 +203,9 @@ const QByteArray Unknown = "未查询\n";
 // How the server answers the status path (and whatever it redirects to) in one row.
 using ServerScript = std::function<void(LoopbackHttpServer&)>;
 
+// Pairs of events of a Timeline, the first of each before the second.
+using Orderings = QList<QPair<QString, QString>>;
+
 ServerScript StatusAnswer(const ScriptedResponse& response)
 {
     return [response](LoopbackHttpServer& server) { server.setRoute("/online.ww", response); };
@@ -207,8 +214,16 @@ ServerScript StatusAnswer(const ScriptedResponse& response)
 // Every badge the rows redirect to exists, so only the address tells the state.
 void ServeBadges(LoopbackHttpServer& server)
 {
-    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif"})
+    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif",
+                                  "/badge/77-18.gif/77-19.gif"})
         server.setRoute(path, ScriptedResponse::ok("image/gif", Gif));
+}
+
+// The one stderr line of a query without an answer; {here} stands for the server.
+QByteArray ReasonLine(const QByteArray& reason, const LoopbackHttpServer& server)
+{
+    return reason.isEmpty() ? QByteArray()
+                            : "corvella-code: " + QByteArray(reason).replace("{here}", server.url().toUtf8()) + "\n";
 }
 
 QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments)
@@ -216,7 +231,8 @@ QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments
     return QStringList{"--query", "--base", server.url()} + arguments;
 }
 
-// Each name answers as it says: "on", "off", "missing" (404) or "hang".
+// Each name answers as it says: "on", "off", "missing" (404), "hang" or "flood" (headers
+// without end).
 void ServeNamedAnswers(LoopbackHttpServer& server)
 {
     ServeBadges(server);
@@ -226,6 +242,66 @@ void ServeNamedAnswers(LoopbackHttpServer& server)
     server.setRoute(target("off"), R::redirect(302, "/badge/77-18.gif"));
     server.setRoute(target("missing"), R::status(404));
     server.setRoute(target("hang"), R::hang());
+    server.setRoute(target("flood"), R::endlessHeaders());
+}
+
+// A name asked at "/online.ww?v=2&uid=NAME&s=1" that answers online after delayMs, with a badge
+// of its own, so that the request for the badge tells when the name's answer is known.
+void ServeOnlineAfter(LoopbackHttpServer& server, const QByteArray& name, int delayMs)
+{
+    server.setRoute("/online.ww?v=2&uid=" + name + "&s=1",
+                    ScriptedResponse::redirect(302, "/badge/" + name + "/77-19.gif")
+                        .withDelay(std::chrono::milliseconds(delayMs)));
+    server.setRoute("/badge/" + name + "/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+}
+
+// What happened in one run, in the order the test saw it: "asked NAME" when the status
+// address of NAME comes in, "answered NAME" when its badge is fetched (its answer is known
+// then), "printed N" when the N-th line of output arrives.
+struct Timeline {
+    Run run;
+    QStringList events;
+};
+
+Timeline RunWatched(LoopbackHttpServer& server, const QStringList& arguments)
+{
+    Timeline timeline;
+    QProcess process;
+    const QMetaObject::Connection watching
+        = QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&](const RecordedRequest& request) {
+              static const QRegularExpression asked(R"(^/online\.ww\?v=2&uid=([^&]*)&s=1$)");
+              static const QRegularExpression answered(R"(^/badge/([^/]*)/77-1[89]\.gif$)");
+              const QString target = QString::fromUtf8(request.target);
+              if (const QRegularExpressionMatch match = asked.match(target); match.hasMatch())
+                  timeline.events.append("asked " + match.captured(1));
+              if (const QRegularExpressionMatch match = answered.match(target); match.hasMatch())
+                  timeline.events.append("answered " + match.captured(1));
+          });
+    const auto readLines = [&] {
+        while (process.canReadLine()) {
+            timeline.run.out += process.readLine();
+            timeline.events.append("printed " + QString::number(timeline.run.out.count('\n')));
+        }
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, readLines);
+    QEventLoop waiting;
+    QObject::connect(&process, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(30000, &waiting, &QEventLoop::quit);
+    process.start(CORVELLA_CODE_PROGRAM, Query(server, arguments));
+    waiting.exec();
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    readLines();
+    timeline.run.out += process.readAllStandardOutput();
+    timeline.run.err = process.readAllStandardError();
+    timeline.run.exitCode = process.exitCode();
+    // Requests the server took just before the end are delivered still.
+    QCoreApplication::processEvents();
+    QObject::disconnect(watching);
+    return timeline;
 }
 
 // Completions as bash offers them with bash-completion loaded, for the words typed so far
@@ -252,6 +328,8 @@ QStringList Completions(const QStringList& words)
 } // namespace
 
 Q_DECLARE_METATYPE(ServerScript)
+Q_DECLARE_METATYPE(Orderings)
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -267,6 +345,9 @@ private slots:
     void help();
     void queryResults_data();
     void queryResults();
+    void queryHostNotFound();
+    void hostileNames_data();
+    void hostileNames();
     void queryRequest_data();
     void queryRequest();
     void queryTimeout_data();
@@ -285,6 +366,11 @@ private slots:
     void markdownThroughCmark();
     void severalQueries_data();
     void severalQueries();
+    void parallelQueries_data();
+    void parallelQueries();
+    void jobAfterATimeout_data();
+    void jobAfterATimeout();
+    void manyNamesInInputOrder();
     void completion_data();
     void completion();
     void completionOffersWhatHelpLists();
@@ -521,28 +607,48 @@ void TestCli::queryResults_data()
     QTest::addColumn<ServerScript>("script");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
 
     using R = ScriptedResponse;
-    QTest::newRow("online") << StatusAnswer(R::redirect(302, "/badge/77-19.gif")) << Online << 0;
-    QTest::newRow("offline") << StatusAnswer(R::redirect(302, "/badge/77-18.gif")) << Offline << 1;
-    QTest::newRow("both names count online")
-        << StatusAnswer(R::redirect(302, "/badge/77-18.gif?then=77-19.gif")) << Online << 0;
+    const QByteArray asked = "({here}/online.ww?v=2&uid=u&s=1)";
+    QTest::newRow("online") << StatusAnswer(R::redirect(302, "/badge/77-19.gif")) << Online << 0 << QByteArray();
+    QTest::newRow("offline") << StatusAnswer(R::redirect(302, "/badge/77-18.gif")) << Offline << 1 << QByteArray();
+    QTest::newRow("both names in the path count online")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif/77-19.gif")) << Online << 0 << QByteArray();
+    QTest::newRow("online only in the query of the badge")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif?then=77-19.gif")) << Offline << 1 << QByteArray();
     QTest::newRow("offline after two redirects") << ServerScript([](LoopbackHttpServer& server) {
         server.setRoute("/online.ww", R::redirect(301, "/hop"));
         server.setRoute("/hop", R::redirect(307, "/badge/77-18.gif"));
-    }) << Offline << 1;
+    }) << Offline << 1 << QByteArray();
+    QTest::newRow("offline badge missing") << StatusAnswer(R::redirect(302, "/badge/gone/77-18.gif")) << Offline << 1
+                                           << QByteArray();
+    QTest::newRow("redirect with a body without end")
+        << StatusAnswer(R::redirect(302, "/badge/77-18.gif").withEndlessBody()) << Offline << 1 << QByteArray();
+    QTest::newRow("badge with a body without end") << ServerScript([](LoopbackHttpServer& server) {
+        server.setRoute("/online.ww", R::redirect(302, "/endless/77-19.gif"));
+        server.setRoute("/endless/77-19.gif", R::ok("image/gif", Gif).withEndlessBody());
+    }) << Online << 0 << QByteArray();
     QTest::newRow("the name only in the query of the first address")
-        << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3;
-    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3;
-    QTest::newRow("404") << StatusAnswer(R::status(404)) << Unknown << 3;
-    QTest::newRow("500") << StatusAnswer(R::status(500)) << Unknown << 3;
-    QTest::newRow("connection closed without an answer") << StatusAnswer(R::close()) << Unknown << 3;
-    QTest::newRow("refused connection")
-        << ServerScript([](LoopbackHttpServer& server) { server.stopListening(); }) << Unknown << 3;
+        << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3
+        << QByteArray("回答的地址不是在线或离线的图片 ({here}/badge/unrelated.gif)");
+    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3
+                                               << "回答的地址不是在线或离线的图片 " + asked;
+    QTest::newRow("body without end at the status address")
+        << StatusAnswer(R::ok("image/gif", Gif).withEndlessBody()) << Unknown << 3
+        << "回答的地址不是在线或离线的图片 " + asked;
+    QTest::newRow("404") << StatusAnswer(R::status(404)) << Unknown << 3 << "服务回答 HTTP 状态 404 " + asked;
+    QTest::newRow("500") << StatusAnswer(R::status(500)) << Unknown << 3 << "服务回答 HTTP 状态 500 " + asked;
+    QTest::newRow("redirect to an unrelated 404") << StatusAnswer(R::redirect(302, "/gone.gif")) << Unknown << 3
+                                                  << QByteArray("服务回答 HTTP 状态 404 ({here}/gone.gif)");
+    QTest::newRow("connection closed without an answer")
+        << StatusAnswer(R::close()) << Unknown << 3 << "网络错误: Connection closed " + asked;
+    QTest::newRow("refused connection") << ServerScript([](LoopbackHttpServer& server) { server.stopListening(); })
+                                        << Unknown << 3 << "连接被拒绝 " + asked;
     QTest::newRow("redirect loop") << ServerScript([](LoopbackHttpServer& server) {
         server.setRoute("/online.ww", R::redirect(302, "/loop"));
         server.setRoute("/loop", R::redirect(302, "/online.ww?v=2&uid=u&s=1"));
-    }) << Unknown << 3;
+    }) << Unknown << 3 << "重定向次数过多 " + asked;
 }
 
 void TestCli::queryResults()
@@ -550,13 +656,74 @@ void TestCli::queryResults()
     QFETCH(ServerScript, script);
     QFETCH(QByteArray, expected);
     QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
     LoopbackHttpServer server;
     ServeBadges(server);
     script(server);
     const Run run = RunProgram(Query(server, {"u"}));
-    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.err, ReasonLine(reason, server));
     QCOMPARE(run.out, expected);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCli::queryHostNotFound()
+{
+    const QString base = "http://" + UnresolvableHost();
+    const Run run = RunProgram({"--query", "--base", base, "u"});
+    QCOMPARE(run.err, "corvella-code: 找不到主机 (" + base.toUtf8() + "/online.ww?v=2&uid=u&s=1)\n");
+    QCOMPARE(run.out, Unknown);
+    QCOMPARE(run.exitCode, 3);
+}
+
+void TestCli::hostileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ServerScript>("script");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
+
+    using R = ScriptedResponse;
+    const struct {
+        const char* name;
+        ServerScript script;
+        QByteArray expected;
+        int exitCode;
+        QByteArray reason;
+    } answers[] = {
+        {"offline redirect", StatusAnswer(R::redirect(302, "/badge/77-18.gif")), Offline, 1, {}},
+        {"online redirect", StatusAnswer(R::redirect(302, "/badge/77-19.gif")), Online, 0, {}},
+        {"404", StatusAnswer(R::status(404)), Unknown, 3, "服务回答 HTTP 状态 404 ("},
+        {"refused", [](LoopbackHttpServer& server) { server.stopListening(); }, Unknown, 3, "连接被拒绝 ("},
+        {"hang until the timeout", StatusAnswer(R::hang()), Unknown, 3, "1 秒内没有得到回答"},
+    };
+    for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
+        for (const auto& answer : answers)
+            QTest::addRow("%s, %s", name, answer.name)
+                << QString::fromUtf8(name) << answer.script << answer.expected << answer.exitCode << answer.reason;
+    }
+}
+
+// Names that put the image names into the status address, its query and its fragment.
+void TestCli::hostileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(ServerScript, script);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    script(server);
+    const Run run = RunProgram(Query(server, {"--timeout", "1", "--", name}));
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, exitCode);
+    if (reason.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.startsWith("corvella-code: " + reason) && run.err.count('\n') == 1
+                     && run.err.endsWith("\n"),
+                 run.err.constData());
 }
 
 void TestCli::queryRequest_data()
@@ -598,18 +765,26 @@ void TestCli::queryTimeout_data()
 {
     QTest::addColumn<QStringList>("timeout");
     QTest::addColumn<int>("seconds");
+    QTest::addColumn<ScriptedResponse>("answer");
 
-    QTest::newRow("one second") << QStringList{"--timeout", "1"} << 1;
-    QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2;
-    QTest::newRow("ten seconds by default") << QStringList{} << 10;
+    QTest::newRow("one second") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::hang();
+    QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2
+                                        << ScriptedResponse::hang();
+    QTest::newRow("ten seconds by default") << QStringList{} << 10 << ScriptedResponse::hang();
+    QTest::newRow("headers without end") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::endlessHeaders();
+    QTest::newRow("headers without end, three seconds") << QStringList{"--timeout", "3"} << 3
+                                                        << ScriptedResponse::endlessHeaders();
 }
 
+// The result comes at the deadline and the program ends with it, whatever the server is
+// still doing.
 void TestCli::queryTimeout()
 {
     QFETCH(QStringList, timeout);
     QFETCH(int, seconds);
+    QFETCH(ScriptedResponse, answer);
     LoopbackHttpServer server;
-    server.setRoute("/online.ww", ScriptedResponse::hang());
+    server.setRoute("/online.ww", answer);
     QElapsedTimer clock;
     clock.start();
     const Run run = RunProgram(Query(server, timeout + QStringList{"u"}), (seconds + 10) * 1000);
@@ -618,7 +793,7 @@ void TestCli::queryTimeout()
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.err, "corvella-code: " + QByteArray::number(seconds) + " 秒内没有得到回答\n");
     QCOMPARE(server.targets(), QList<QByteArray>{"/online.ww?v=2&uid=u&s=1"});
-    QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 5000, QByteArray::number(elapsedMs));
+    QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 2000, QByteArray::number(elapsedMs));
 }
 
 void TestCli::queryRefusals_data()
@@ -699,8 +874,10 @@ void TestCli::queryModuleLocation()
     QCOMPARE(encode.out, Zhongwen + "\n");
     if (moduleFolder.isEmpty()) {
         QCOMPARE(query.exitCode, 3);
-        QCOMPARE(query.out, QByteArray());
-        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块:"), query.err.constData());
+        QCOMPARE(query.out, Unknown);
+        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块: ") && query.err.count('\n') == 1
+                     && query.err.endsWith("\n") && query.err.contains(QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName().toUtf8()),
+                 query.err.constData());
         QVERIFY(server.requests().isEmpty());
     } else {
         QCOMPARE(query.err, QByteArray());
@@ -918,11 +1095,12 @@ void TestCli::severalQueries_data()
     QTest::addColumn<QByteArray>("errors");
     QTest::addColumn<int>("exitCode");
 
-    const QByteArray noAnswer = "回答的地址不是在线或离线的图标";
+    // {here} stands for the server.
+    const QByteArray missing = "服务回答 HTTP 状态 404 ({here}/online.ww?v=2&uid=missing&s=1)";
     QTest::newRow("all answered") << QStringList{"on", "off", "on"} << Online + Offline + Online << QByteArray() << 0;
     QTest::newRow("all offline") << QStringList{"off", "off"} << Offline + Offline << QByteArray() << 0;
     QTest::newRow("one unanswered") << QStringList{"off", "missing", "on"} << Offline + Unknown + Online
-                                    << "corvella-code: missing: " + noAnswer + "\n"
+                                    << "corvella-code: missing: " + missing + "\n"
                                     << 3;
     QTest::newRow("a hang up to its timeout") << QStringList{"--timeout", "1", "hang", "on"} << Unknown + Online
                                               << QByteArray("corvella-code: hang: 1 秒内没有得到回答\n") << 3;
@@ -935,7 +1113,7 @@ void TestCli::severalQueries_data()
         return line + (reason.isEmpty() ? QByteArray() : ",\"reason\":\"" + reason + "\"") + "}\n";
     };
     QTest::newRow("JSON") << QStringList{"--json", "on", "missing", "off"}
-                          << json("on", "online", Online, {}) + json("missing", "unknown", Unknown, noAnswer)
+                          << json("on", "online", Online, {}) + json("missing", "unknown", Unknown, missing)
             + json("off", "offline", Offline, {})
                           << QByteArray() << 3;
     QTest::newRow("JSON, one online") << QStringList{"--json", "on"} << json("on", "online", Online, {}) << QByteArray()
@@ -943,7 +1121,7 @@ void TestCli::severalQueries_data()
     QTest::newRow("JSON, one offline keeps its exit code")
         << QStringList{"--json", "off"} << json("off", "offline", Offline, {}) << QByteArray() << 1;
     QTest::newRow("JSON, one unanswered")
-        << QStringList{"--json", "missing"} << json("missing", "unknown", Unknown, noAnswer) << QByteArray() << 3;
+        << QStringList{"--json", "missing"} << json("missing", "unknown", Unknown, missing) << QByteArray() << 3;
     QTest::newRow("JSON, a hang") << QStringList{"--json", "--timeout=1", "hang"}
                                   << json("hang", "unknown", Unknown, "1 秒内没有得到回答") << QByteArray() << 3;
 }
@@ -957,8 +1135,9 @@ void TestCli::severalQueries()
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
     const Run run = RunProgram(Query(server, arguments), 30000);
-    QCOMPARE(run.err, errors);
-    QCOMPARE(run.out, expected);
+    const QByteArray here = server.url().toUtf8();
+    QCOMPARE(run.err, QByteArray(errors).replace("{here}", here));
+    QCOMPARE(run.out, QByteArray(expected).replace("{here}", here));
     QCOMPARE(run.exitCode, exitCode);
     if (arguments.contains("--json"))
         QVERIFY(ReadJsonLines(run.out));
@@ -973,7 +1152,150 @@ void TestCli::severalQueries()
         if (QStringList{"on", "off", "missing", "hang"}.contains(argument))
             names.append("/online.ww?v=2&uid=" + argument.toUtf8() + "&s=1");
     }
+    // Each name asked once, in whatever order the jobs took them.
+    std::sort(asked.begin(), asked.end());
+    std::sort(names.begin(), names.end());
     QCOMPARE(asked, names);
+}
+
+void TestCli::parallelQueries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<ServerScript>("script");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<Orderings>("orderings");
+
+    // Every other name takes long enough that asked one after another they would end long
+    // after the hang's timeout, and side by side long before it.
+    QTest::newRow("a hanging name delays no other answer")
+        << QStringList{"--jobs", "3", "--timeout", "4", "hang", "a", "b", "c", "d", "e", "f"}
+        << ServerScript([](LoopbackHttpServer& server) {
+               server.setRoute("/online.ww?v=2&uid=hang&s=1", ScriptedResponse::hang());
+               for (const QByteArray name : {"a", "b", "c", "d", "e", "f"})
+                   ServeOnlineAfter(server, name, 700);
+           })
+        << Unknown + Online.repeated(6) << QByteArray("corvella-code: hang: 4 秒内没有得到回答\n") << 3
+        << Orderings{{"answered a", "printed 1"}, {"answered b", "printed 1"}, {"answered c", "printed 1"},
+                     {"answered d", "printed 1"}, {"answered e", "printed 1"}, {"answered f", "printed 1"}};
+    QTest::newRow("each printed once it and all before it are known")
+        << QStringList{"--jobs", "3", "a", "slow", "b"} << ServerScript([](LoopbackHttpServer& server) {
+               ServeOnlineAfter(server, "a", 0);
+               ServeOnlineAfter(server, "slow", 2500);
+               ServeOnlineAfter(server, "b", 0);
+           })
+        << Online.repeated(3) << QByteArray() << 0
+        << Orderings{{"printed 1", "answered slow"}, {"answered b", "answered slow"}, {"answered slow", "printed 2"}};
+    QTest::newRow("no more at a time than jobs, the first free job asks the next")
+        << QStringList{"--jobs", "2", "a", "b", "c"} << ServerScript([](LoopbackHttpServer& server) {
+               ServeOnlineAfter(server, "a", 1000);
+               ServeOnlineAfter(server, "b", 2500);
+               ServeOnlineAfter(server, "c", 0);
+           })
+        << Online.repeated(3) << QByteArray() << 0
+        << Orderings{{"asked b", "answered a"}, {"answered a", "asked c"}, {"asked c", "answered b"}};
+}
+
+void TestCli::parallelQueries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(ServerScript, script);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, errors);
+    QFETCH(int, exitCode);
+    QFETCH(Orderings, orderings);
+    LoopbackHttpServer server;
+    script(server);
+    const Timeline timeline = RunWatched(server, arguments);
+    QCOMPARE(timeline.run.err, errors);
+    QCOMPARE(timeline.run.out, expected);
+    QCOMPARE(timeline.run.exitCode, exitCode);
+    const QByteArray seen = timeline.events.join(", ").toUtf8();
+    for (const auto& [earlier, later] : orderings) {
+        QVERIFY2(timeline.events.contains(earlier), seen.constData());
+        QVERIFY2(timeline.events.indexOf(earlier) < timeline.events.indexOf(later),
+                 (earlier + " before " + later + " in: ").toUtf8() + seen);
+    }
+}
+
+void TestCli::jobAfterATimeout_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QList<QByteArray>>("asked");
+
+    const QByteArray timedOut = "1 秒内没有得到回答";
+    const QByteArray notAsked = "没有询问: 服务在超时后仍占着先前一个查询的连接";
+    QTest::newRow("a service that stays silent: the job asks the next")
+        << QStringList{"--jobs=1", "--timeout=1", "hang", "on", "off"} << Unknown + Online + Offline
+        << "corvella-code: hang: " + timedOut + "\n" << QList<QByteArray>{"hang", "off", "on"};
+    QTest::newRow("headers without end: nothing more is asked") << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"}
+                                           << Unknown.repeated(3)
+                                           << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
+            + "\ncorvella-code: off: " + notAsked + "\n"
+                                           << QList<QByteArray>{"flood"};
+    QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "--timeout=1", "flood", "on"}
+                          << "{\"name\":\"flood\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + timedOut
+            + "\"}\n{\"name\":\"on\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + notAsked + "\"}\n"
+                          << QByteArray() << QList<QByteArray>{"flood"};
+    QTest::newRow("the other job answers the rest first")
+        << QStringList{"--jobs=2", "--timeout=1", "flood", "on", "off", "on"} << Unknown + Online + Offline + Online
+        << "corvella-code: flood: " + timedOut + "\n" << QList<QByteArray>{"flood", "off", "on", "on"};
+}
+
+// A service that stays silent lets the job go once the deadline stops the load; one that
+// sends headers without end keeps Qt's network thread reading, so the job is held, and
+// then no more is asked.
+void TestCli::jobAfterATimeout()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, errors);
+    QFETCH(QList<QByteArray>, asked);
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    const Run run = RunProgram(Query(server, arguments), 30000);
+    QCOMPARE(run.err, errors);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 3);
+    if (arguments.contains("--json"))
+        QVERIFY(ReadJsonLines(run.out));
+    QList<QByteArray> names;
+    for (const RecordedRequest& request : server.requests()) {
+        if (request.path() == "/online.ww")
+            names.append(QUrlQuery(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)))
+                             .queryItemValue("uid")
+                             .toUtf8());
+    }
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, asked);
+}
+
+// Answers that come in a jumbled order, read back as JSON Lines by a real parser.
+void TestCli::manyNamesInInputOrder()
+{
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "seat" + QByteArray::number(i);
+        names.append(QString::fromUtf8(name));
+        server.setRoute("/online.ww?v=2&uid=" + name + "&s=1",
+                        ScriptedResponse::redirect(302, i % 3 == 0 ? "/badge/77-18.gif" : "/badge/77-19.gif")
+                            .withDelay(std::chrono::milliseconds(i * 37 % 200)));
+    }
+    const Run run = RunProgram(Query(server, QStringList{"--jobs", "8", "--json"} + names), 30000);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const std::optional<QList<QJsonObject>> objects = ReadJsonLines(run.out);
+    QVERIFY(objects);
+    QCOMPARE(objects->size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(objects->at(i).value("name").toString(), names[i]);
+        QCOMPARE(objects->at(i).value("state").toString(), i % 3 == 0 ? "offline" : "online");
+    }
 }
 
 void TestCli::completion_data()

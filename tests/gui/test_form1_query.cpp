@@ -36,6 +36,9 @@ private slots:
     void failedLoadsEndNotQueried_data();
     void failedLoadsEndNotQueried();
     void unansweredQueryChangesNothingAndTheNextOneApplies();
+    void hostileNames_data();
+    void hostileNames();
+    void answerWithAnEndlessBody();
     void emptyNameMakesNoRequest();
     void enterInTheQueryBoxQueries_data();
     void enterInTheQueryBoxQueries();
@@ -227,6 +230,104 @@ void TestForm1Query::emptyNameMakesNoRequest()
     QVERIFY(M_Server->requests().isEmpty());
     QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+}
+
+void TestForm1Query::hostileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("status");
+
+    const QString offline = QStringLiteral("当前离线或隐身");
+    const QString offlineMessage = QStringLiteral("当前查询的账号离线或隐身..");
+    const struct {
+        const char* answer;
+        QString tooltip;
+        int height;
+        QString status;
+    } answers[] = {
+        // Each row follows an offline result for another name.
+        {"offline redirect", offline, 18, offlineMessage},
+        {"online redirect", QStringLiteral("当前在线"), 19, QStringLiteral("当前查询的账号在线..")},
+        {"404", QStringLiteral("未查询"), 18, offlineMessage},
+        {"refused", QStringLiteral("未查询"), 18, offlineMessage},
+        // No document completes, so the last result stays.
+        {"hang", offline, 18, offlineMessage},
+    };
+    for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
+        for (const auto& answer : answers)
+            QTest::addRow("%s, %s", name, answer.answer) << QString::fromUtf8(name) << QString::fromUtf8(answer.answer)
+                                                         << answer.tooltip << answer.height << answer.status;
+    }
+}
+
+// Names that put the image names into the status address, its query and its fragment.
+void TestForm1Query::hostileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(QString, tooltip);
+    QFETCH(int, height);
+    QFETCH(QString, status);
+
+    if (answer == QLatin1String("refused")) {
+        QString closedBase;
+        {
+            const LoopbackHttpServer closed;
+            closedBase = closed.url();
+        }
+        delete M_Form;
+        M_Form = new Form1(M_Folder.path(), closedBase);
+        M_Server->setRoute("/offline", ScriptedResponse::redirect(302, "/img/77-18.gif"));
+        // An offline result first, loaded straight from the running server.
+        QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+        control<StatusBrowser>("W1")->Navigate(M_Server->url("/offline"));
+        QVERIFY(completed.wait(20000));
+    } else {
+        redirectStatusTo("/img/77-18.gif");
+        query(QStringLiteral("someone"));
+    }
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
+
+    if (answer == QLatin1String("offline redirect"))
+        redirectStatusTo("/img/77-18.gif");
+    else if (answer == QLatin1String("online redirect"))
+        redirectStatusTo("/img/77-19.gif");
+    else if (answer == QLatin1String("404"))
+        M_Server->setRoute("/online.ww", ScriptedResponse::status(404));
+    else if (answer == QLatin1String("hang"))
+        M_Server->setRoute("/online.ww", ScriptedResponse::hang());
+
+    if (answer == QLatin1String("hang")) {
+        QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+        const qsizetype asked = M_Server->requests().size();
+        control<QLineEdit>("Text4")->setText(name);
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(M_Server->requests().size(), asked + 1, 20000);
+        QTest::qWait(200);
+        QCOMPARE(completed.size(), 0);
+    } else {
+        query(name);
+    }
+    QCOMPARE(image1()->toolTip(), tooltip);
+    QCOMPARE(image1()->height(), height);
+    QCOMPARE(statusMessage(), status);
+}
+
+// The badge never ends; the result is applied all the same, once.
+void TestForm1Query::answerWithAnEndlessBody()
+{
+    M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/img/77-19.gif").withEndlessBody());
+    M_Server->setRoute("/img/77-19.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
+    QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+    query(QStringLiteral("a"));
+    QTest::qWait(200);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QCOMPARE(image1()->height(), 19);
+    QTRY_COMPARE_WITH_TIMEOUT(M_Server->endlessAnswersOpen(), 0, 20000);
 }
 
 void TestForm1Query::enterInTheQueryBoxQueries_data()

@@ -3,6 +3,14 @@
 #include "LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Enough queued that the socket never runs dry between two top-ups.
+constexpr qint64 EndlessQueueBytes = 1024 * 1024;
+
+} // namespace
 
 LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& server, QObject* parent)
     : QObject(parent)
@@ -11,7 +19,14 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& s
 {
     M_Socket->setParent(this);
     connect(M_Socket, &QTcpSocket::readyRead, this, &LoopbackConnection::Socket_readyRead);
+    connect(M_Socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::Socket_bytesWritten);
     connect(M_Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    if (!M_Endless.isEmpty())
+        M_Server.M_EndlessAnswersOpen.deref();
 }
 
 void LoopbackConnection::Socket_readyRead()
@@ -20,8 +35,21 @@ void LoopbackConnection::Socket_readyRead()
     if (!M_Serving)
         return;
     M_Buffer += data;
+    if (!M_Delaying)
+        AnswerBuffered();
+}
+
+void LoopbackConnection::AnswerBuffered()
+{
     while (AnswerNext()) {
     }
+}
+
+void LoopbackConnection::Socket_bytesWritten()
+{
+    while (!M_Endless.isEmpty() && M_Socket->state() == QAbstractSocket::ConnectedState
+           && M_Socket->bytesToWrite() < EndlessQueueBytes)
+        M_Socket->write(M_Endless);
 }
 
 bool LoopbackConnection::AnswerNext()
@@ -59,10 +87,31 @@ bool LoopbackConnection::AnswerNext()
     M_Buffer.remove(0, requestEnd);
 
     const ScriptedResponse response = M_Server.Respond(request);
+    if (response.delay() > std::chrono::milliseconds(0)) {
+        M_Delaying = true;
+        // Never called once the client has gone: the connection is deleted with its socket.
+        QTimer::singleShot(response.delay(), Qt::PreciseTimer, this, [this, response] {
+            M_Delaying = false;
+            if (Send(response))
+                AnswerBuffered();
+        });
+        return false;
+    }
+    return Send(response);
+}
+
+bool LoopbackConnection::Send(const ScriptedResponse& response)
+{
     switch (response.kind()) {
     case ScriptedResponse::Kind::Answer:
         M_Socket->write(response.toWire());
-        return true;
+        M_Endless = response.endlessPart();
+        if (M_Endless.isEmpty())
+            return true;
+        M_Serving = false;
+        M_Server.M_EndlessAnswersOpen.ref();
+        Socket_bytesWritten();
+        return false;
     case ScriptedResponse::Kind::Hang:
         M_Serving = false;
         return false;

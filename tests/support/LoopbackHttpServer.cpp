@@ -78,6 +78,11 @@ void LoopbackHttpServer::stopListening()
     QMetaObject::invokeMethod(M_Listener, [this] { M_Listener->close(); }, Qt::BlockingQueuedConnection);
 }
 
+int LoopbackHttpServer::endlessAnswersOpen() const
+{
+    return M_EndlessAnswersOpen.loadAcquire();
+}
+
 ScriptedResponse LoopbackHttpServer::Respond(const RecordedRequest& request)
 {
     ScriptedResponse response = ScriptedResponse::close();

@@ -3,6 +3,7 @@
 #include "RecordedRequest.h"
 #include "ScriptedResponse.h"
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -41,6 +42,9 @@ public:
     // New connections are refused from now on; open ones stay.
     void stopListening();
 
+    // Endless responses whose connection neither side has closed yet.
+    int endlessAnswersOpen() const;
+
 signals:
     // Delivered on the test's thread, after the request is in requests().
     void requestReceived(const RecordedRequest& request);
@@ -57,4 +61,5 @@ private:
     QHash<QByteArray, ScriptedResponse> M_Routes;
     ScriptedResponse M_DefaultRoute;
     QList<RecordedRequest> M_Requests;
+    QAtomicInt M_EndlessAnswersOpen;
 };

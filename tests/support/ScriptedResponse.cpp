@@ -18,6 +18,20 @@ QByteArray ReasonPhrase(int code)
     }
 }
 
+// Big enough that writing keeps up with a client reading as fast as it can.
+constexpr qsizetype EndlessPieceBytes = 64 * 1024;
+
+QByteArray EndlessChunk()
+{
+    return QByteArray::number(EndlessPieceBytes, 16) + "\r\n" + QByteArray(EndlessPieceBytes, 'x') + "\r\n";
+}
+
+QByteArray EndlessHeaderLines()
+{
+    const QByteArray line = "X-Flood: " + QByteArray(70, 'y') + "\r\n";
+    return line.repeated(EndlessPieceBytes / line.size());
+}
+
 } // namespace
 
 ScriptedResponse::ScriptedResponse(Kind kind, int code)
@@ -51,6 +65,13 @@ ScriptedResponse ScriptedResponse::close()
     return ScriptedResponse(Kind::Close);
 }
 
+ScriptedResponse ScriptedResponse::endlessHeaders()
+{
+    ScriptedResponse response = status(200);
+    response.M_Endless = Endless::Headers;
+    return response;
+}
+
 ScriptedResponse ScriptedResponse::withHeader(const QByteArray& name, const QByteArray& value) const
 {
     ScriptedResponse copy = *this;
@@ -65,9 +86,28 @@ ScriptedResponse ScriptedResponse::withBody(const QByteArray& body) const
     return copy;
 }
 
+ScriptedResponse ScriptedResponse::withEndlessBody() const
+{
+    ScriptedResponse copy = *this;
+    copy.M_Endless = Endless::Body;
+    return copy;
+}
+
+ScriptedResponse ScriptedResponse::withDelay(std::chrono::milliseconds delay) const
+{
+    ScriptedResponse copy = *this;
+    copy.M_Delay = delay;
+    return copy;
+}
+
 ScriptedResponse::Kind ScriptedResponse::kind() const
 {
     return M_Kind;
+}
+
+std::chrono::milliseconds ScriptedResponse::delay() const
+{
+    return M_Delay;
 }
 
 QByteArray ScriptedResponse::toWire() const
@@ -75,6 +115,27 @@ QByteArray ScriptedResponse::toWire() const
     QByteArray wire = "HTTP/1.1 " + QByteArray::number(M_Code) + ' ' + ReasonPhrase(M_Code) + "\r\n";
     for (const auto& [name, value] : M_Headers)
         wire += name + ": " + value + "\r\n";
+    switch (M_Endless) {
+    case Endless::Headers:
+        return wire;
+    case Endless::Body:
+        return wire + "Transfer-Encoding: chunked\r\n\r\n";
+    case Endless::No:
+        break;
+    }
     wire += "Content-Length: " + QByteArray::number(M_Body.size()) + "\r\n\r\n";
     return wire + M_Body;
+}
+
+QByteArray ScriptedResponse::endlessPart() const
+{
+    switch (M_Endless) {
+    case Endless::Headers:
+        return EndlessHeaderLines();
+    case Endless::Body:
+        return EndlessChunk();
+    case Endless::No:
+        break;
+    }
+    return {};
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPair>
 
+#include <chrono>
+
 // What LoopbackHttpServer does with a request for one path.
 class ScriptedResponse {
 public:
@@ -18,19 +20,34 @@ public:
     static ScriptedResponse hang();
     // The request is read and the connection closed without an answer.
     static ScriptedResponse close();
+    // A status line, then header lines without end.
+    static ScriptedResponse endlessHeaders();
 
     ScriptedResponse withHeader(const QByteArray& name, const QByteArray& value) const;
     ScriptedResponse withBody(const QByteArray& body) const;
+    // A chunked body without end instead of the scripted one.
+    ScriptedResponse withEndlessBody() const;
+    // Sent this long after the request is in, as from a busy service.
+    ScriptedResponse withDelay(std::chrono::milliseconds delay) const;
 
     Kind kind() const;
+    std::chrono::milliseconds delay() const;
     // Status line, headers, Content-Length and body; the connection stays open afterwards.
+    // For an endless response only what comes before the endless part.
     QByteArray toWire() const;
+    // What follows toWire() again and again, as fast as the client reads; empty when the
+    // response ends with toWire().
+    QByteArray endlessPart() const;
 
 private:
+    enum class Endless { No, Headers, Body };
+
     explicit ScriptedResponse(Kind kind, int code = 0);
 
     Kind M_Kind;
     int M_Code;
+    Endless M_Endless = Endless::No;
+    std::chrono::milliseconds M_Delay{0};
     QList<QPair<QByteArray, QByteArray>> M_Headers;
     QByteArray M_Body;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PresenceStatus.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+
+struct PresenceAnswer {
+    PresenceState state = PresenceState::Unknown;
+    // Why the state is not known, in UTF-8; empty when it is.
+    std::string reason;
+};
+
+// Takes the answers about a list of names in any order and hands them to report in input
+// order, each as soon as it and every answer before it are in. Holds only the answers that
+// wait for an earlier one.
+class InputOrder {
+public:
+    using Report = std::function<bool(std::size_t index, const PresenceAnswer& answer)>;
+
+    explicit InputOrder(Report report);
+
+    // False once report has returned false: nothing more is wanted.
+    bool Deliver(std::size_t index, PresenceAnswer answer);
+
+private:
+    Report M_Report;
+    std::size_t M_Next = 0;
+    std::map<std::size_t, PresenceAnswer> M_Waiting;
+    bool M_Stopped = false;
+};
