@@ -1,4 +1,4 @@
-#include "HtmlDocument.h"
+#include "browser/HtmlDocument.h"
 
 #include <utility>
 

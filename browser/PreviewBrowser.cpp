@@ -1,7 +1,7 @@
-#include "PreviewBrowser.h"
+#include "browser/PreviewBrowser.h"
 
-#include "HtmlDocument.h"
-#include "LocaleCharset.h"
+#include "browser/HtmlDocument.h"
+#include "generation/LocaleCharset.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "WebEngineSetup.h"
+#include "browser/WebEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

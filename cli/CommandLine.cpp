@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "PrintableText.h"
-#include "Utf16Text.h"
+#include "cli/PrintableText.h"
+#include "generation/Utf16Text.h"
 
 #include <getopt.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CommandLineError.h"
-#include "ContactCode.h"
+#include "cli/CommandLineError.h"
+#include "generation/ContactCode.h"
+#include "presence/PresenceSettings.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "InputOrder.h"
+#include "cli/InputOrder.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresenceStatus.h"
+#include "presence/PresenceStatus.h"
 
 #include <cstddef>
 #include <functional>

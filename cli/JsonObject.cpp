@@ -1,4 +1,4 @@
-#include "JsonObject.h"
+#include "cli/JsonObject.h"
 
 #include <cstdio>
 

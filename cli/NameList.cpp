@@ -1,7 +1,7 @@
-#include "NameList.h"
+#include "cli/NameList.h"
 
-#include "PrintableText.h"
-#include "Utf16Text.h"
+#include "cli/PrintableText.h"
+#include "generation/Utf16Text.h"
 
 #include <cerrno>
 #include <cstdio>

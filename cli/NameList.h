@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLineError.h"
+#include "cli/CommandLineError.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "PrintableText.h"
+#include "cli/PrintableText.h"
 
-#include "Utf16Text.h"
+#include "generation/Utf16Text.h"
 
 #include <cstdio>
 

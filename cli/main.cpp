@@ -1,13 +1,14 @@
-#include "CommandLine.h"
-#include "ContactCode.h"
-#include "InputOrder.h"
-#include "JsonObject.h"
-#include "NameList.h"
-#include "PresenceStatus.h"
-#include "PrintableText.h"
-#include "StatusQueryEntry.h"
-#include "Utf16Text.h"
-#include "Utf8UrlEncoding.h"
+#include "cli/CommandLine.h"
+#include "generation/ContactCode.h"
+#include "cli/InputOrder.h"
+#include "cli/JsonObject.h"
+#include "cli/NameList.h"
+#include "presence/PresenceStatus.h"
+#include "cli/PrintableText.h"
+#include "presence/StatusQueryEntry.h"
+#include "generation/Utf16Text.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "modules/ModulePlaces.h"
 
 #include <dlfcn.h>
 
@@ -43,13 +44,15 @@ int Written(bool printed)
     return printed ? 0 : OutputFailure;
 }
 
-// Beside the program in a build tree, in lib/corvella once installed. Left loaded until exit.
+// From the same places as the desktop program's modules. Left loaded until exit; a program
+// without Qt cannot use Qt's plugin loader, so the module's one entry is typed by its header.
 StatusQueryEntry LoadQueryModule(std::string& reasons)
 {
     std::error_code failed;
     const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
-    for (const std::filesystem::path& candidate :
-         {programFolder / CORVELLA_QUERY_MODULE_NAME, programFolder / "../lib/corvella" / CORVELLA_QUERY_MODULE_NAME}) {
+    const std::string fileName = std::string(QueryModuleName) + std::string(ModuleFileSuffix);
+    for (const std::string_view folder : ModuleFoldersFromProgram) {
+        const std::filesystem::path candidate = (programFolder / folder / fileName).lexically_normal();
         if (!reasons.empty())
             reasons.append("; ");
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -180,7 +183,7 @@ int RunGenerate(const CommandLine& line)
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
     for (const std::u16string& name : line.names) {
         const std::u16string encoded = UTF8_URLEncoding(name);
-        const std::string code = Utf16ToUtf8(BuildContactCode(encoded, line.badgeStyle, line.kind, line.hoverText));
+        const std::string code = Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
         if (!Print(line.json ? JsonObject()
                                    .Add("name", Utf16ToUtf8(name))
                                    .Add("encoded", Utf16ToUtf8(encoded))

@@ -1,37 +1,10 @@
-#include "ContactCode.h"
+#include "generation/ContactCode.h"
+
+#include "presence/PresenceAddress.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
-
-constexpr std::u16string_view ChatPath = u"/msg.ww";
-constexpr std::u16string_view ImagePath = u"/online.ww";
-constexpr std::u16string_view Query = u"?v=2&uid=";
-constexpr std::u16string_view Style = u"&s=";
-
-std::size_t AddressLength(std::u16string_view baseUrl, std::u16string_view path, std::u16string_view encodedName)
-{
-    return baseUrl.size() + path.size() + Query.size() + encodedName.size() + Style.size() + 1;
-}
-
-// The snippet is written straight into one string, so the addresses are appended, not returned.
-void AppendAddress(std::u16string& text, std::u16string_view baseUrl, std::u16string_view path,
-                   std::u16string_view encodedName, int badgeStyle)
-{
-    assert(badgeStyle == 1 || badgeStyle == 2);
-    text.append(baseUrl).append(path).append(Query).append(encodedName).append(Style);
-    text.push_back(badgeStyle == 1 ? u'1' : u'2');
-}
-
-std::u16string Address(std::u16string_view baseUrl, std::u16string_view path, std::u16string_view encodedName,
-                       int badgeStyle)
-{
-    std::u16string address;
-    address.reserve(AddressLength(baseUrl, path, encodedName));
-    AppendAddress(address, baseUrl, path, encodedName, badgeStyle);
-    return address;
-}
 
 bool IsAsciiAlphanumeric(char16_t c)
 {
@@ -109,61 +82,59 @@ void AppendMarkdownDestination(std::u16string& markdown, std::u16string_view add
         markdown.push_back(u'>');
 }
 
-std::u16string BuildMarkdownCode(std::u16string_view encodedName, int badgeStyle, std::u16string_view hoverText)
+std::u16string MarkdownCode(std::u16string_view chat, std::u16string_view image, std::u16string_view hoverText)
 {
     std::u16string code = u"[![";
     AppendMarkdownAltText(code, hoverText);
     code.append(u"](");
-    AppendMarkdownDestination(code, Address(PresenceBaseUrl, ImagePath, encodedName, badgeStyle));
+    AppendMarkdownDestination(code, image);
     code.append(u")](");
-    AppendMarkdownDestination(code, Address(PresenceBaseUrl, ChatPath, encodedName, badgeStyle));
+    AppendMarkdownDestination(code, chat);
     code.push_back(u')');
     return code;
 }
 
-} // namespace
-
-std::u16string ChatAddress(std::u16string_view baseUrl, std::u16string_view encodedName, int badgeStyle)
+std::u16string UbbCode(std::u16string_view chat, std::u16string_view image)
 {
-    return Address(baseUrl, ChatPath, encodedName, badgeStyle);
-}
-
-std::u16string StatusImageAddress(std::u16string_view baseUrl, std::u16string_view encodedName, int badgeStyle)
-{
-    return Address(baseUrl, ImagePath, encodedName, badgeStyle);
-}
-
-std::u16string BuildContactCode(std::u16string_view encodedName, int badgeStyle, CodeKind kind,
-                                std::u16string_view hoverText)
-{
-    const std::size_t addresses =
-        AddressLength(PresenceBaseUrl, ChatPath, encodedName) + AddressLength(PresenceBaseUrl, ImagePath, encodedName);
-    if (kind == CodeKind::Markdown)
-        return BuildMarkdownCode(encodedName, badgeStyle, hoverText);
+    constexpr std::u16string_view Open = u"[url=";
+    constexpr std::u16string_view Middle = u"]\r\n[img]";
+    constexpr std::u16string_view Close = u"[/img][/url]";
     std::u16string code;
-    if (kind == CodeKind::Ubb) {
-        constexpr std::u16string_view Open = u"[url=";
-        constexpr std::u16string_view Middle = u"]\r\n[img]";
-        constexpr std::u16string_view Close = u"[/img][/url]";
-        code.reserve(Open.size() + Middle.size() + Close.size() + addresses);
-        code.append(Open);
-        AppendAddress(code, PresenceBaseUrl, ChatPath, encodedName, badgeStyle);
-        code.append(Middle);
-        AppendAddress(code, PresenceBaseUrl, ImagePath, encodedName, badgeStyle);
-        code.append(Close);
-        return code;
-    }
+    code.reserve(Open.size() + chat.size() + Middle.size() + image.size() + Close.size());
+    code.append(Open).append(chat).append(Middle).append(image).append(Close);
+    return code;
+}
+
+std::u16string HtmlCode(std::u16string_view chat, std::u16string_view image, int badgeStyle,
+                        std::u16string_view hoverText)
+{
     constexpr std::u16string_view Open = u"<a target=\"_blank\" href=\"";
     constexpr std::u16string_view Image = u"\"><img border=\"0\" src=\"";
     constexpr std::u16string_view Alt = u"\" alt=\"";
     constexpr std::u16string_view Title = u"\" title=\"";
     const std::u16string_view close = badgeStyle == 1 ? u"\" /></a>" : u"\"/></a>";
-    code.reserve(Open.size() + Image.size() + Alt.size() + Title.size() + close.size() + addresses
+    std::u16string code;
+    code.reserve(Open.size() + chat.size() + Image.size() + image.size() + Alt.size() + Title.size() + close.size()
                  + 2 * hoverText.size());
-    code.append(Open);
-    AppendAddress(code, PresenceBaseUrl, ChatPath, encodedName, badgeStyle);
-    code.append(Image);
-    AppendAddress(code, PresenceBaseUrl, ImagePath, encodedName, badgeStyle);
+    code.append(Open).append(chat).append(Image).append(image);
     code.append(Alt).append(hoverText).append(Title).append(hoverText).append(close);
     return code;
+}
+
+} // namespace
+
+std::u16string BuildContactCode(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle,
+                                CodeKind kind, std::u16string_view hoverText)
+{
+    const std::u16string chat = ChatAddress(presenceBaseUrl, encodedName, badgeStyle);
+    const std::u16string image = StatusImageAddress(presenceBaseUrl, encodedName, badgeStyle);
+    switch (kind) {
+    case CodeKind::Ubb:
+        return UbbCode(chat, image);
+    case CodeKind::Markdown:
+        return MarkdownCode(chat, image, hoverText);
+    case CodeKind::Html:
+        break;
+    }
+    return HtmlCode(chat, image, badgeStyle, hoverText);
 }

@@ -1,4 +1,4 @@
-#include "LocaleCharset.h"
+#include "generation/LocaleCharset.h"
 
 #include <langinfo.h>
 

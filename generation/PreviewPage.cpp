@@ -1,6 +1,6 @@
-#include "PreviewPage.h"
+#include "generation/PreviewPage.h"
 
-#include "Utf16Text.h"
+#include "generation/Utf16Text.h"
 
 #include <bit>
 #include <cerrno>

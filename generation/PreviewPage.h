@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocaleCharset.h"
+#include "generation/LocaleCharset.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "PreviewPageFolder.h"
+#include "generation/PreviewPageFolder.h"
 
-#include "InstallLayout.h"
-#include "Utf16Text.h"
+#include "generation/InstallLayout.h"
+#include "generation/Utf16Text.h"
 
 #include <cerrno>
 #include <cstdlib>

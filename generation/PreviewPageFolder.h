@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewPage.h"
+#include "generation/PreviewPage.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CodeBox.h"
+#include "main_window/CodeBox.h"
 
 #include <QMimeData>
 #include <QTextCursor>

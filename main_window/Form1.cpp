@@ -1,26 +1,26 @@
-#include "Form1.h"
+#include "main_window/Form1.h"
 
-#include "AnimatedPicture.h"
-#include "CodeBox.h"
-#include "ContactCode.h"
-#include "HandPointer.h"
-#include "InstallLayout.h"
-#include "OptionGroup.h"
-#include "PictureFile.h"
-#include "Pictures.h"
-#include "PresenceStatus.h"
-#include "PreviewPage.h"
-#include "PreviewPageFolder.h"
-#include "PreviewWindowInterface.h"
-#include "ProgramIcon.h"
-#include "PublisherSettings.h"
-#include "SingleLineValidator.h"
-#include "SkinH.h"
-#include "StatusBar.h"
-#include "StatusBrowser.h"
-#include "Twips.h"
-#include "Utf8UrlEncoding.h"
-#include "WebEngineSetup.h"
+#include "platform/AnimatedPicture.h"
+#include "main_window/CodeBox.h"
+#include "generation/ContactCode.h"
+#include "platform/HandPointer.h"
+#include "generation/InstallLayout.h"
+#include "platform/OptionGroup.h"
+#include "platform/PictureFile.h"
+#include "assets/Pictures.h"
+#include "presence/PresenceStatus.h"
+#include "generation/PreviewPage.h"
+#include "generation/PreviewPageFolder.h"
+#include "modules/PreviewWindowInterface.h"
+#include "platform/ProgramIcon.h"
+#include "main_window/PublisherSettings.h"
+#include "platform/SingleLineValidator.h"
+#include "platform/SkinH.h"
+#include "platform/StatusBar.h"
+#include "presence/StatusBrowser.h"
+#include "platform/Twips.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "browser/WebEngineSetup.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -40,16 +40,6 @@
 namespace {
 
 const QString MessageBoxTitle = QStringLiteral("Orvane系列软件");
-
-std::u16string_view View(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
-}
-
-QString FromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 template <typename Control, typename... Arguments>
 Control* Place(QWidget* container, const char* name, QRect geometry, Arguments&&... arguments)
@@ -83,7 +73,7 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
-    , M_PageFolder(FromView(PreviewPageFolder(View(programFolder))))
+    , M_PageFolder(FromUtf16View(PreviewPageFolder(Utf16View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::ShareOpenGLContext)
@@ -239,12 +229,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::Text1_Change()
 {
-    M_Uid = FromView(UTF8_URLEncoding(View(Text1->text())));
+    M_Uid = FromUtf16View(UTF8_URLEncoding(Utf16View(Text1->text())));
 }
 
 void Form1::Text4_Change()
 {
-    M_QueryUid = FromView(UTF8_URLEncoding(View(Text4->text())));
+    M_QueryUid = FromUtf16View(UTF8_URLEncoding(Utf16View(Text4->text())));
 }
 
 void Form1::Command1_Click()
@@ -273,7 +263,7 @@ void Form1::Command1_Click()
     const CodeKind kind = chosen->kind;
     const int badgeStyle = chosen->badgeStyle;
     const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
-    Text3->setText(FromView(BuildContactCode(View(M_Uid), badgeStyle, kind, View(hoverText))));
+    Text3->setText(FromUtf16View(BuildContactCode(Utf16View(M_PresenceBaseUrl), Utf16View(M_Uid), badgeStyle, kind, Utf16View(hoverText))));
     // HTML code is what can be previewed, and the user may well do so next.
     if (kind == CodeKind::Html)
         M_PreviewModule.Prefetch();
@@ -285,14 +275,14 @@ void Form1::Command2_Click()
         WriteStatusMessage(QStringLiteral("请输入用户名"));
         return;
     }
-    W1->Navigate(FromView(StatusImageAddress(View(M_PresenceBaseUrl), View(M_QueryUid), 1)));
+    W1->Navigate(FromUtf16View(StatusImageAddress(Utf16View(M_PresenceBaseUrl), Utf16View(M_QueryUid), 1)));
 }
 
 void Form1::W1_DocumentComplete(QObject*, const QVariant&)
 {
     const QString location = W1->LocationURL();
-    const PresenceState state = ClassifyStatusLoad({View(location), W1->Failed(), W1->Redirects()});
-    Image1->setToolTip(FromView(PresenceTooltip(state)));
+    const PresenceState state = ClassifyStatusLoad({Utf16View(location), W1->Failed(), W1->Redirects()});
+    Image1->setToolTip(FromUtf16View(PresenceTooltip(state)));
     switch (state) {
     case PresenceState::Online:
         SetImage1Picture(Image3);
@@ -320,16 +310,16 @@ void Form1::Command4_Click()
         WriteStatusMessage(QStringLiteral("没有可预览的代码.."));
         return;
     }
-    if (IsUbbCode(View(code))) {
+    if (IsUbbCode(Utf16View(code))) {
         WriteStatusMessage(QStringLiteral("UBB代码不支持预览,您可预览HTML代码,效果一样.."));
         return;
     }
     // The cache folder may not exist yet; the program's own folder is taken as it stands.
     std::optional<PreviewPageError> error;
     if (M_PageFolder != M_ProgramFolder)
-        error = MakePreviewPageFolder(View(M_PageFolder));
+        error = MakePreviewPageFolder(Utf16View(M_PageFolder));
     if (!error)
-        error = WritePreviewPage(View(M_PageFolder), View(code));
+        error = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
     if (error) {
         ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ModuleLoader.h"
-#include "PresenceSettings.h"
+#include "modules/ModuleLoader.h"
+#include "platform/Utf16View.h"
+#include "presence/PresenceSettings.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,8 +25,7 @@ public:
     // The program's folder holds skinh.she, and the preview page unless the program is
     // installed (PreviewPageFolder); the presence base address is where the status query goes.
     explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
-                   const QString& presenceBaseUrl = QString::fromUtf16(PresenceBaseUrl.data(),
-                                                                       qsizetype(PresenceBaseUrl.size())),
+                   const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl),
                    QWidget* parent = nullptr);
 
 protected:

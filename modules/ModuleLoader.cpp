@@ -1,6 +1,6 @@
-#include "ModuleLoader.h"
+#include "modules/ModuleLoader.h"
 
-#include "ModulePlaces.h"
+#include "modules/ModulePlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "AnimatedPicture.h"
+#include "platform/AnimatedPicture.h"
 
-#include "HandPointer.h"
+#include "platform/HandPointer.h"
 
 #include <QMouseEvent>
 #include <QMovie>

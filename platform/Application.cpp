@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "QtTranslation.h"
+#include "platform/QtTranslation.h"
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)

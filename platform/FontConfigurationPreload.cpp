@@ -1,4 +1,4 @@
-#include "FontConfigurationPreload.h"
+#include "platform/FontConfigurationPreload.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,7 +1,7 @@
-#include "HandPointer.h"
+#include "platform/HandPointer.h"
 
-#include "PictureFile.h"
-#include "Pictures.h"
+#include "platform/PictureFile.h"
+#include "assets/Pictures.h"
 
 QCursor HandPointer()
 {

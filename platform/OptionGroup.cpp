@@ -1,4 +1,4 @@
-#include "OptionGroup.h"
+#include "platform/OptionGroup.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
-#include "ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 
-#include "PictureFile.h"
-#include "Pictures.h"
+#include "platform/PictureFile.h"
+#include "assets/Pictures.h"
 
 const QList<int>& ProgramIconSizes()
 {

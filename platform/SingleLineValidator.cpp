@@ -1,4 +1,4 @@
-#include "SingleLineValidator.h"
+#include "platform/SingleLineValidator.h"
 
 #include <algorithm>
 

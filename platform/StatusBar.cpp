@@ -1,6 +1,6 @@
-#include "StatusBar.h"
+#include "platform/StatusBar.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,8 +1,9 @@
-#include "Form2.h"
+#include "preview_window/Form2.h"
+#include "platform/Utf16View.h"
 
-#include "HtmlDocument.h"
-#include "PreviewBrowser.h"
-#include "PreviewPage.h"
+#include "browser/HtmlDocument.h"
+#include "browser/PreviewBrowser.h"
+#include "generation/PreviewPage.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -67,7 +68,7 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
     connect(WebBrowser1, &PreviewBrowser::NewWindow2, this, &Form2::WebBrowser1_NewWindow2);
 
     setWindowIcon(NoIcon());
-    WebBrowser1->Navigate(QString::fromStdU16String(PreviewPagePath(pageFolder.toStdU16String())));
+    WebBrowser1->Navigate(FromUtf16View(PreviewPagePath(Utf16View(pageFolder))));
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)

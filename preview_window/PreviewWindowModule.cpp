@@ -1,6 +1,6 @@
-#include "PreviewWindowModule.h"
+#include "preview_window/PreviewWindowModule.h"
 
-#include "Form2.h"
+#include "preview_window/Form2.h"
 
 void PreviewWindowModule::ShowPreviewWindow(const QString& pageFolder)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewWindowInterface.h"
+#include "modules/PreviewWindowInterface.h"
 
 #include <QObject>
 

@@ -1,7 +1,8 @@
 // Each measurement runs beside a baseline that only allocates and fills a buffer of the
 // same output size, so the ratio says what the work itself costs over the memory it needs.
-#include "ContactCode.h"
-#include "Utf8UrlEncoding.h"
+#include "generation/ContactCode.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "presence/PresenceSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,7 @@ void BM_BuildContactCode(benchmark::State& state)
 {
     const auto kind = state.range(0) == 0 ? CodeKind::Html : CodeKind::Ubb;
     for (auto _ : state) {
-        std::u16string code = BuildContactCode(EncodedName, 1, kind, HoverText);
+        std::u16string code = BuildContactCode(PresenceBaseUrl, EncodedName, 1, kind, HoverText);
         benchmark::DoNotOptimize(code.data());
         benchmark::ClobberMemory();
     }
@@ -96,7 +97,7 @@ void BM_BuildContactCode(benchmark::State& state)
 void BM_BuildContactCodeBaseline(benchmark::State& state)
 {
     const auto kind = state.range(0) == 0 ? CodeKind::Html : CodeKind::Ubb;
-    const std::size_t units = BuildContactCode(EncodedName, 1, kind, HoverText).size();
+    const std::size_t units = BuildContactCode(PresenceBaseUrl, EncodedName, 1, kind, HoverText).size();
     for (auto _ : state) {
         std::u16string buffer(units, u'<');
         benchmark::DoNotOptimize(buffer.data());

@@ -11,14 +11,15 @@
 //   module-load     milliseconds the click waits to load the module when nothing came before
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
-#include "Application.h"
-#include "CodeBox.h"
-#include "ContactCode.h"
-#include "Form1.h"
-#include "ModuleLoader.h"
-#include "PreviewWindowInterface.h"
-#include "ProcessMemory.h"
-#include "WebEngineSetup.h"
+#include "platform/Application.h"
+#include "main_window/CodeBox.h"
+#include "generation/ContactCode.h"
+#include "main_window/Form1.h"
+#include "modules/ModuleLoader.h"
+#include "modules/PreviewWindowInterface.h"
+#include "bench/ProcessMemory.h"
+#include "browser/WebEngineSetup.h"
+#include "presence/PresenceSettings.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ int main(int argc, char* argv[])
     PreviewCloser closer;
     application.installEventFilter(&closer);
     const auto fillCodeBox = [&] {
-        const std::u16string code = BuildContactCode(u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
+        const std::u16string code = BuildContactCode(PresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
         form.findChild<CodeBox*>(QStringLiteral("Text3"))->setText(QString::fromStdU16String(code));
     };
     const auto generate = [&] {

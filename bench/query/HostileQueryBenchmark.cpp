@@ -3,7 +3,7 @@
 // the result and to the program's end when the headers never end, with --timeout 3. The
 // service is the tests' loopback server on a thread of its own; only the child program is
 // measured. Needs no display.
-#include "LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // that never answers) and over headers without end, where memory must stay as flat. The
 // service is the tests' loopback server on a thread of its own; only the child program is
 // measured. Needs no display.
-#include "LoopbackHttpServer.h"
-#include "ProcessMemory.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,13 @@
 // 1000 queries in a row against after the first few. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
-#include "Application.h"
-#include "ContactCode.h"
-#include "Form1.h"
-#include "ProcessMemory.h"
-#include "TooltipWatch.h"
-#include "Utf8UrlEncoding.h"
+#include "platform/Application.h"
+#include "platform/Utf16View.h"
+#include "generation/ContactCode.h"
+#include "main_window/Form1.h"
+#include "bench/ProcessMemory.h"
+#include "bench/query/TooltipWatch.h"
+#include "generation/Utf8UrlEncoding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +41,9 @@ const QString Name = QStringLiteral("旺旺用户");
 QProcess* Service = nullptr;
 QString Base;
 
-std::u16string_view View(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
 QString StatusAddress()
 {
-    const std::u16string address = StatusImageAddress(View(Base), UTF8_URLEncoding(View(Name)), 1);
+    const std::u16string address = StatusImageAddress(Utf16View(Base), UTF8_URLEncoding(Utf16View(Name)), 1);
     return QString::fromUtf16(address.data(), qsizetype(address.size()));
 }
 

@@ -3,7 +3,7 @@
 // command a line and answers "ok" once it applies:
 //   online | offline   where the status address redirects from now on
 // Ends when its input closes.
-#include "LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // A bare Qt window of the main window's size: the yardstick for start-up time and memory.
 // With --caption it also shows one caption in Chinese, which is what the platform's text
 // stack alone costs any window that draws such text.
-#include "StartupProbe.h"
+#include "bench/startup/StartupProbe.h"
 
 #include <QApplication>
 #include <QLabel>

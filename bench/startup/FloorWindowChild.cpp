@@ -1,8 +1,8 @@
 // The floor for the main window's start-up: a window holding the same controls made the
 // plainest way, of the same kinds, with the same captions and in the same places, but with no
 // skin, no pictures and no status bar.
-#include "StartupProbe.h"
-#include "Twips.h"
+#include "bench/startup/StartupProbe.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 // such text at all costs). They take turns, each going first in its round in rotation, so a
 // change in the machine's load falls on all alike; the figures are medians. Needs a display
 // (xvfb-run).
-#include "ProcessMemory.h"
+#include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 

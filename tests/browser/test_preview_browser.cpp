@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "HtmlDocument.h"
-#include "EchoPageServer.h"
-#include "PreviewBrowser.h"
+#include "platform/Application.h"
+#include "browser/HtmlDocument.h"
+#include "tests/gui_support/EchoPageServer.h"
+#include "browser/PreviewBrowser.h"
 
-#include "WebTestHelpers.h"
+#include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "StatusBrowser.h"
+#include "presence/StatusBrowser.h"
 
 // Angle brackets: this folder holds a server of the same name for the preview tests.
-#include "LoopbackHttpServer.h"
-#include "UnresolvableHost.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/UnresolvableHost.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>

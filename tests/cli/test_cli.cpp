@@ -1,9 +1,9 @@
-#include "LoopbackHttpServer.h"
-#include "PresenceSettings.h"
-#include "UnresolvableHost.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "presence/PresenceSettings.h"
+#include "tests/support/UnresolvableHost.h"
 
-#include "Utf16Text.h"
-#include "Utf8UrlEncoding.h"
+#include "generation/Utf16Text.h"
+#include "generation/Utf8UrlEncoding.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,6 @@
-#include "ContactCode.h"
+#include "generation/ContactCode.h"
+#include "platform/Utf16View.h"
+#include "presence/PresenceSettings.h"
 
 #include <QTest>
 
@@ -6,16 +8,11 @@ Q_DECLARE_METATYPE(CodeKind)
 
 namespace {
 
-QString FromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-const QString Base = FromView(PresenceBaseUrl);
+const QString Base = FromUtf16View(PresenceBaseUrl);
 
 QString Build(const QString& encodedName, int style, CodeKind kind, const QString& hover)
 {
-    return FromView(BuildContactCode(encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
+    return FromUtf16View(BuildContactCode(PresenceBaseUrl, encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
 }
 
 } // namespace
@@ -90,8 +87,8 @@ void TestContactCode::addressesUseTheGivenBase()
     QFETCH(int, style);
     QFETCH(QString, chat);
     QFETCH(QString, image);
-    QCOMPARE(FromView(ChatAddress(u"https://p.example", u"a%C3%A9", style)), chat);
-    QCOMPARE(FromView(StatusImageAddress(u"https://p.example", u"a%C3%A9", style)), image);
+    QCOMPARE(FromUtf16View(ChatAddress(u"https://p.example", u"a%C3%A9", style)), chat);
+    QCOMPARE(FromUtf16View(StatusImageAddress(u"https://p.example", u"a%C3%A9", style)), image);
 }
 
 void TestContactCode::nameStandsUnescapedInBothAddresses_data()

@@ -1,4 +1,5 @@
-#include "PreviewPage.h"
+#include "generation/PreviewPage.h"
+#include "platform/Utf16View.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,6 @@ namespace {
 QString FromUnits(std::initializer_list<char16_t> units)
 {
     return QString::fromUtf16(units.begin(), qsizetype(units.size()));
-}
-
-QString FromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
 QByteArray ReadAll(const QString& path)
@@ -148,7 +144,7 @@ void TestPreviewPage::asciiCodeGivesNPlus33Bytes()
 
 void TestPreviewPage::pageText()
 {
-    QCOMPARE(FromView(PreviewPageText(u"a\"<&>b")), "<br><p align=\"center\">a\"<&>b</p></br>\r\n");
+    QCOMPARE(FromUtf16View(PreviewPageText(u"a\"<&>b")), "<br><p align=\"center\">a\"<&>b</p></br>\r\n");
 }
 
 void TestPreviewPage::isUbbCode_data()
@@ -190,7 +186,7 @@ void TestPreviewPage::path()
 {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    QCOMPARE(FromView(PreviewPagePath(folder.toStdU16String())), expected);
+    QCOMPARE(FromUtf16View(PreviewPagePath(folder.toStdU16String())), expected);
 }
 
 void TestPreviewPage::longerOldFileIsReplacedCompletely()

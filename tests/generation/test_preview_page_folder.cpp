@@ -1,5 +1,6 @@
-#include "InstallLayout.h"
-#include "PreviewPageFolder.h"
+#include "generation/InstallLayout.h"
+#include "platform/Utf16View.h"
+#include "generation/PreviewPageFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString FromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 int Mode(const QString& path)
 {
@@ -108,7 +104,7 @@ void TestPreviewPageFolder::userCacheFolder()
     QFETCH(bool, xdgSet);
     QFETCH(QString, home);
     QFETCH(QString, expected);
-    QCOMPARE(FromView(UserCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())), expected);
+    QCOMPARE(FromUtf16View(UserCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())), expected);
 }
 
 void TestPreviewPageFolder::installedOnlyWithTheDataFolderBesideIt_data()
@@ -158,7 +154,7 @@ void TestPreviewPageFolder::buildTreeKeepsThePageBesideTheProgram()
     QVERIFY(tree.isValid());
     const ScopedVariable cache("XDG_CACHE_HOME", "/var/cache/u");
     const QString folder = ProgramFolder(tree, false) + folderEnd;
-    QCOMPARE(FromView(PreviewPageFolder(folder.toStdU16String())), folder);
+    QCOMPARE(FromUtf16View(PreviewPageFolder(folder.toStdU16String())), folder);
 }
 
 void TestPreviewPageFolder::installedProgramUsesTheCacheFolder_data()
@@ -184,7 +180,7 @@ void TestPreviewPageFolder::installedProgramUsesTheCacheFolder()
     QVERIFY(tree.isValid());
     const ScopedVariable cache("XDG_CACHE_HOME", xdgCacheHome.isEmpty() ? nullptr : xdgCacheHome.constData());
     const ScopedVariable homeVariable("HOME", home.isEmpty() ? nullptr : home.constData());
-    QCOMPARE(FromView(PreviewPageFolder(ProgramFolder(tree, true).toStdU16String())), expected);
+    QCOMPARE(FromUtf16View(PreviewPageFolder(ProgramFolder(tree, true).toStdU16String())), expected);
 }
 
 void TestPreviewPageFolder::missingFoldersAreMadePrivate()

@@ -1,4 +1,4 @@
-#include "Utf16Text.h"
+#include "generation/Utf16Text.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "Utf8UrlEncoding.h"
+#include "generation/Utf8UrlEncoding.h"
 
 #include <QTest>
 

@@ -1,13 +1,14 @@
-#include "AnimatedPicture.h"
-#include "Application.h"
-#include "CodeBox.h"
-#include "ContactCode.h"
-#include "Form1.h"
-#include "ControlLookup.h"
-#include "InstallLayout.h"
-#include "ProgramIcon.h"
-#include "StatusBar.h"
-#include "StatusBrowser.h"
+#include "platform/AnimatedPicture.h"
+#include "platform/Application.h"
+#include "main_window/CodeBox.h"
+#include "generation/ContactCode.h"
+#include "main_window/Form1.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "generation/InstallLayout.h"
+#include "platform/ProgramIcon.h"
+#include "platform/StatusBar.h"
+#include "presence/StatusBrowser.h"
+#include "presence/PresenceSettings.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -616,7 +617,7 @@ void TestForm1::enterGeneratesFromTheNameAndHoverBoxes()
     QTest::keyClicks(control<QLineEdit>("Text2"), QStringLiteral("hi"));
     QTest::keyClick(edit, Qt::Key(key));
     QCOMPARE(control<CodeBox>("Text3")->text(),
-             QString::fromStdU16String(BuildContactCode(u"a b", 1, CodeKind::Html, u"hi")));
+             QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, u"a b", 1, CodeKind::Html, u"hi")));
     QCOMPARE(QApplication::focusWidget(), edit);
 }
 

@@ -1,9 +1,11 @@
-#include "Application.h"
-#include "CodeBox.h"
-#include "ContactCode.h"
-#include "ControlLookup.h"
-#include "Form1.h"
-#include "Utf8UrlEncoding.h"
+#include "platform/Application.h"
+#include "platform/Utf16View.h"
+#include "main_window/CodeBox.h"
+#include "generation/ContactCode.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "main_window/Form1.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "presence/PresenceSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,16 +22,6 @@
 namespace {
 
 const QString Base = QString::fromUtf16(PresenceBaseUrl.data(), qsizetype(PresenceBaseUrl.size()));
-
-std::u16string_view View(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
-}
-
-QString FromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 // Varied characters, as a pasted text has.
 QString ChineseText(int characters)
@@ -112,7 +104,7 @@ void TestForm1LongText::longPasteIsKeptWhole()
     control<QLineEdit>(isName ? "Text2" : "Text1")->setText(isName ? hover : name);
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     auto* text3 = control<CodeBox>("Text3");
-    const QString expected = FromView(BuildContactCode(UTF8_URLEncoding(View(name)), 1, CodeKind::Html, View(hover)));
+    const QString expected = FromUtf16View(BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(Utf16View(name)), 1, CodeKind::Html, Utf16View(hover)));
     QCOMPARE(text3->text().size(), expected.size());
     QVERIFY(text3->text() == expected);
     QVERIFY(text3->toPlainText() == expected);

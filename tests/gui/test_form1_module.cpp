@@ -1,6 +1,6 @@
 // A preview module that is missing or cannot be loaded is reported, and the main window goes
 // on working. The program is copied into a folder of its own, where the module is looked for.
-#include "ContactCode.h"
+#include "generation/ContactCode.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,8 @@ void TestForm1Module::brokenModuleIsReportedAndTheWindowGoesOn()
         QVERIFY2(preview.contains(QStringLiteral(PREVIEW_MODULE_NAME)), qPrintable(preview));
     }
     QVERIFY(lines.contains(QStringLiteral("status: 代码已复制到剪贴板")));
-    const std::u16string code = BuildContactCode(u"b", 1, CodeKind::Html, u"");
+    // The child's window names a presence service on loopback.
+    const std::u16string code = BuildContactCode(u"http://127.0.0.1:9", u"b", 1, CodeKind::Html, u"");
     QVERIFY(lines.contains(QStringLiteral("clipboard: ") + QString::fromStdU16String(code)));
     QVERIFY(lines.contains(QStringLiteral("visible: yes")));
 }

@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "CodeBox.h"
-#include "Form1.h"
-#include "ControlLookup.h"
-#include "LoopbackHttpServer.h"
-#include "StatusBar.h"
-#include "StatusBrowser.h"
+#include "platform/Application.h"
+#include "main_window/CodeBox.h"
+#include "main_window/Form1.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "platform/StatusBar.h"
+#include "presence/StatusBrowser.h"
 
 #include <QAccessible>
 #include <QApplication>

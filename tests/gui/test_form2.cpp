@@ -1,12 +1,13 @@
-#include "Application.h"
-#include "ContactCode.h"
-#include "Form2.h"
-#include "EchoPageServer.h"
-#include "PreviewBrowser.h"
-#include "PreviewPage.h"
-#include "Utf8UrlEncoding.h"
+#include "platform/Application.h"
+#include "generation/ContactCode.h"
+#include "preview_window/Form2.h"
+#include "tests/gui_support/EchoPageServer.h"
+#include "browser/PreviewBrowser.h"
+#include "generation/PreviewPage.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "presence/PresenceSettings.h"
 
-#include "WebTestHelpers.h"
+#include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -142,7 +143,7 @@ void TestForm2::cleanup()
 QString TestForm2::snippet(const QString& name, const QString& hover) const
 {
     const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
-    QString code = QString::fromStdU16String(BuildContactCode(encoded, 1, CodeKind::Html, hover.toStdU16String()));
+    QString code = QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, encoded, 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
     return code.replace(base, M_Server.url(QString()).toString());
 }

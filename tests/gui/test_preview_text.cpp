@@ -1,15 +1,16 @@
 // The preview shows a hover text as it was typed, whatever the locale's character set. Run
 // once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
 // as the program is started on a user's desktop.
-#include "Application.h"
-#include "ContactCode.h"
-#include "EchoPageServer.h"
-#include "Form2.h"
-#include "PreviewBrowser.h"
-#include "PreviewPage.h"
-#include "Utf8UrlEncoding.h"
+#include "platform/Application.h"
+#include "generation/ContactCode.h"
+#include "tests/gui_support/EchoPageServer.h"
+#include "preview_window/Form2.h"
+#include "browser/PreviewBrowser.h"
+#include "generation/PreviewPage.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "presence/PresenceSettings.h"
 
-#include "WebTestHelpers.h"
+#include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,7 +59,7 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
     QFETCH(QString, hover);
     // The real snippet, with the service's host swapped for the loopback server.
     const QString snippet = QString::fromStdU16String(
-        BuildContactCode(UTF8_URLEncoding(u"中文"), 1, CodeKind::Html, hover.toStdU16String()));
+        BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(u"中文"), 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
     const std::u16string code = QString(snippet).replace(base, M_Server.url(QString()).toString()).toStdU16String();
     if (const auto error = WritePreviewPage(M_Folder.path().toStdU16String(), code))

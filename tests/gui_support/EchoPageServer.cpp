@@ -1,4 +1,4 @@
-#include "EchoPageServer.h"
+#include "tests/gui_support/EchoPageServer.h"
 
 #include <QBuffer>
 #include <QImage>

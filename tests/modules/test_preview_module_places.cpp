@@ -1,10 +1,10 @@
 // The main window where no place holds a preview module it can take: none beside the program,
 // and in the installed library folder one built against another version of the interface.
-#include "Application.h"
-#include "CodeBox.h"
-#include "ControlLookup.h"
-#include "Form1.h"
-#include "PreviewWindowInterface.h"
+#include "platform/Application.h"
+#include "main_window/CodeBox.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "main_window/Form1.h"
+#include "modules/PreviewWindowInterface.h"
 
 #include <QApplication>
 #include <QDir>

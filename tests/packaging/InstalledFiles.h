@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 //   page FILE           the file the preview window shows
 //   badge-title TEXT    the hover text of the badge on that page
 // The exit code is 0 when the preview showed the page, 1 with the reason on stderr otherwise.
-#include "WebTestHelpers.h"
+#include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

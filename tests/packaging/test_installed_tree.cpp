@@ -1,5 +1,5 @@
-#include "InstalledFiles.h"
-#include "LoopbackHttpServer.h"
+#include "tests/packaging/InstalledFiles.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>

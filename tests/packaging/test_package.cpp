@@ -1,4 +1,4 @@
-#include "InstalledFiles.h"
+#include "tests/packaging/InstalledFiles.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "AnimatedPicture.h"
+#include "platform/AnimatedPicture.h"
 
 #include <QMovie>
 #include <QSignalSpy>

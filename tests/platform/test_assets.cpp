@@ -1,5 +1,5 @@
-#include "HandPointer.h"
-#include "ProgramIcon.h"
+#include "platform/HandPointer.h"
+#include "platform/ProgramIcon.h"
 
 #include <QFile>
 #include <QImage>

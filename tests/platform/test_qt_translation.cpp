@@ -1,4 +1,4 @@
-#include "QtTranslation.h"
+#include "platform/QtTranslation.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "LoopbackConnection.h"
+#include "tests/support/LoopbackConnection.h"
 
-#include "LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QTcpSocket>
 #include <QTimer>

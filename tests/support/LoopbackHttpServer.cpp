@@ -1,6 +1,6 @@
-#include "LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
-#include "LoopbackConnection.h"
+#include "tests/support/LoopbackConnection.h"
 
 #include <QHostAddress>
 #include <QMutexLocker>

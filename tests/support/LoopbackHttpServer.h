@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordedRequest.h"
-#include "ScriptedResponse.h"
+#include "tests/support/RecordedRequest.h"
+#include "tests/support/ScriptedResponse.h"
 
 #include <QAtomicInt>
 #include <QByteArray>

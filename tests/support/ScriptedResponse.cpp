@@ -1,4 +1,4 @@
-#include "ScriptedResponse.h"
+#include "tests/support/ScriptedResponse.h"
 
 namespace {
 

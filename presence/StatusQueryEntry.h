@@ -1,11 +1,12 @@
 #pragma once
 
-#include "StatusQueryResult.h"
+#include "presence/StatusQueryResult.h"
 
 #include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Called with each result as it comes, and the index of its address; false stops the run.
 using StatusQueryReport = std::function<bool(std::size_t index, const StatusQueryResult& result)>;
@@ -17,3 +18,6 @@ using StatusQueryReport = std::function<bool(std::size_t index, const StatusQuer
 using StatusQueryEntry = void (*)(std::span<const std::u16string> statusAddresses, int jobs, int timeoutSeconds,
                                   const StatusQueryReport& report);
 inline constexpr const char* StatusQueryEntryName = "CorvellaQueryStatuses";
+
+// The module's file name, without the platform's suffix.
+inline constexpr std::string_view QueryModuleName = "corvella-code-query";

@@ -1,6 +1,7 @@
-#include "StatusQueryBatch.h"
+#include "presence/StatusQueryBatch.h"
 
-#include "StatusQuery.h"
+#include "platform/Utf16View.h"
+#include "presence/StatusQuery.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,7 @@ void StatusQueryBatch::StartNext(StatusQuery* query)
     if (M_Stopped || M_Next == M_Addresses.size())
         return;
     const std::u16string& address = M_Addresses[M_Next];
-    query->Start(M_Next++, QString::fromUtf16(address.data(), qsizetype(address.size())), M_Timeout);
+    query->Start(M_Next++, FromUtf16View(address), M_Timeout);
 }
 
 void StatusQueryBatch::Report(std::size_t index, const StatusQueryResult& result)

@@ -1,17 +1,13 @@
-#include "StatusQuery.h"
+#include "presence/StatusQuery.h"
 
-#include "StatusBrowser.h"
+#include "platform/Utf16View.h"
+#include "presence/StatusBrowser.h"
 
 namespace {
 
 // Nothing listens on port 0, so this load fails at once on this machine, as soon as the
 // network thread gets to it.
 const QString FreeNetworkProbe = QStringLiteral("http://127.0.0.1:0/");
-
-std::u16string ToU16(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
 
 StatusQueryResult::Failure FailureOf(const StatusBrowser& browser)
 {
@@ -68,7 +64,7 @@ void StatusQuery::W1_DocumentComplete(QObject*, const QVariant&)
     M_Phase = Phase::Ready;
     if (loaded) {
         StatusQueryResult result;
-        result.location = ToU16(W1->LocationURL());
+        result.location = std::u16string(Utf16View(W1->LocationURL()));
         result.redirects = W1->Redirects();
         result.failure = FailureOf(*W1);
         result.httpStatus = W1->HttpStatus();
@@ -87,7 +83,7 @@ void StatusQuery::Limit_timeout()
         return;
     }
     StatusQueryResult result;
-    result.location = ToU16(W1->LocationURL());
+    result.location = std::u16string(Utf16View(W1->LocationURL()));
     result.redirects = W1->Redirects();
     result.failure = StatusQueryResult::Failure::TimedOut;
     // The probe's load follows the stopped one on the same network thread, so it completes

@@ -1,7 +1,7 @@
 // Entry point of the query module that corvella-code loads for --query alone, so that
 // generating and encoding start without Qt.
-#include "StatusQueryBatch.h"
-#include "StatusQueryEntry.h"
+#include "presence/StatusQueryBatch.h"
+#include "presence/StatusQueryEntry.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "StatusBrowser.h"
+#include "presence/StatusBrowser.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "PresenceStatus.h"
+#include "presence/PresenceStatus.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusQueryResult.h"
+#include "presence/StatusQueryResult.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusQueryEntry.h"
+#include "presence/StatusQueryEntry.h"
 
 #include <QEventLoop>
 #include <QList>

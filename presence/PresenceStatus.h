@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusLoad.h"
+#include "presence/StatusLoad.h"
 
 #include <string_view>
 
