@@ -4,21 +4,21 @@
 
 HtmlDocument::HtmlDocument(QWebEnginePage* page, QObject* parent)
     : QObject(parent)
-    , M_Page(page)
+    , m_page(page)
 {
 }
 
 QWebEnginePage* HtmlDocument::page() const
 {
-    return M_Page;
+    return m_page;
 }
 
 void HtmlDocument::setOncontextmenu(std::function<bool()> handler)
 {
-    M_Oncontextmenu = std::move(handler);
+    m_oncontextmenu = std::move(handler);
 }
 
 bool HtmlDocument::fireOncontextmenu() const
 {
-    return !M_Oncontextmenu || M_Oncontextmenu();
+    return !m_oncontextmenu || m_oncontextmenu();
 }

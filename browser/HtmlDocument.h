@@ -20,6 +20,6 @@ public:
     bool fireOncontextmenu() const;
 
 private:
-    QWebEnginePage* M_Page;
-    std::function<bool()> M_Oncontextmenu;
+    QWebEnginePage* m_page;
+    std::function<bool()> m_oncontextmenu;
 };

@@ -60,7 +60,7 @@ void PreviewBrowser::Navigate(const QString& pathOrAddress)
 {
     const QUrl address = AddressOf(pathOrAddress);
     if (address.isLocalFile())
-        ShowLocalPage(address);
+        showLocalPage(address);
     else
         load(address);
 }
@@ -68,14 +68,14 @@ void PreviewBrowser::Navigate(const QString& pathOrAddress)
 void PreviewBrowser::Refresh()
 {
     if (url().isLocalFile())
-        ShowLocalPage(url());
+        showLocalPage(url());
     else
         reload();
 }
 
 HtmlDocument* PreviewBrowser::Document() const
 {
-    return M_Document;
+    return m_document;
 }
 
 PreviewBrowser* PreviewBrowser::Application()
@@ -95,7 +95,7 @@ QWebEngineView* PreviewBrowser::createWindow(QWebEnginePage::WebWindowType)
 // this event.
 void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (M_Document && !M_Document->fireOncontextmenu()) {
+    if (m_document && !m_document->fireOncontextmenu()) {
         event->accept();
         return;
     }
@@ -107,7 +107,7 @@ void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event)
 // is handed over with its character set; its own address stays its base and origin. The
 // engine takes up to 2 MB so, percent-encoded: far more than a snippet. A file that cannot
 // be read is left to the engine, which shows why.
-void PreviewBrowser::ShowLocalPage(const QUrl& address)
+void PreviewBrowser::showLocalPage(const QUrl& address)
 {
     QFile file(address.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
@@ -120,8 +120,8 @@ void PreviewBrowser::ShowLocalPage(const QUrl& address)
 void PreviewBrowser::Page_loadFinished()
 {
     // Later, not now: whoever still holds the old document finishes with it first.
-    if (M_Document)
-        M_Document->deleteLater();
-    M_Document = new HtmlDocument(page(), this);
+    if (m_document)
+        m_document->deleteLater();
+    m_document = new HtmlDocument(page(), this);
     emit DownloadComplete();
 }

@@ -32,8 +32,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void ShowLocalPage(const QUrl& address);
+    void showLocalPage(const QUrl& address);
     void Page_loadFinished();
 
-    QPointer<HtmlDocument> M_Document;
+    QPointer<HtmlDocument> m_document;
 };

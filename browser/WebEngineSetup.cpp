@@ -26,7 +26,7 @@ WebEngineSetup::WebEngineSetup()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking");
 }
 
-void WebEngineSetup::ShareOpenGLContext()
+void WebEngineSetup::shareOpenGLContext()
 {
     static std::mutex making;
     const std::lock_guard lock(making);

@@ -12,5 +12,5 @@ public:
     // before its libraries load. Any thread may call it, but off the GUI thread it makes the
     // context only where the platform allows contexts there; otherwise a later call on the GUI
     // thread, before the engine's first object, makes it.
-    static void ShareOpenGLContext();
+    static void shareOpenGLContext();
 };

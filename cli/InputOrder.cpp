@@ -3,21 +3,21 @@
 #include <utility>
 
 InputOrder::InputOrder(Report report)
-    : M_Report(std::move(report))
+    : m_report(std::move(report))
 {
 }
 
-bool InputOrder::Deliver(std::size_t index, PresenceAnswer answer)
+bool InputOrder::deliver(std::size_t index, PresenceAnswer answer)
 {
-    if (M_Stopped)
+    if (m_stopped)
         return false;
-    if (index != M_Next) {
-        M_Waiting.emplace(index, std::move(answer));
+    if (index != m_next) {
+        m_waiting.emplace(index, std::move(answer));
         return true;
     }
-    M_Stopped = !M_Report(M_Next++, answer);
-    for (auto next = M_Waiting.begin(); !M_Stopped && next != M_Waiting.end() && next->first == M_Next;
-         next = M_Waiting.erase(next))
-        M_Stopped = !M_Report(M_Next++, next->second);
-    return !M_Stopped;
+    m_stopped = !m_report(m_next++, answer);
+    for (auto next = m_waiting.begin(); !m_stopped && next != m_waiting.end() && next->first == m_next;
+         next = m_waiting.erase(next))
+        m_stopped = !m_report(m_next++, next->second);
+    return !m_stopped;
 }

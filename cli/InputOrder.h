@@ -23,11 +23,11 @@ public:
     explicit InputOrder(Report report);
 
     // False once report has returned false: nothing more is wanted.
-    bool Deliver(std::size_t index, PresenceAnswer answer);
+    bool deliver(std::size_t index, PresenceAnswer answer);
 
 private:
-    Report M_Report;
-    std::size_t M_Next = 0;
-    std::map<std::size_t, PresenceAnswer> M_Waiting;
-    bool M_Stopped = false;
+    Report m_report;
+    std::size_t m_next = 0;
+    std::map<std::size_t, PresenceAnswer> m_waiting;
+    bool m_stopped = false;
 };

@@ -39,16 +39,16 @@ void AppendString(std::string& json, std::string_view text)
 
 } // namespace
 
-JsonObject& JsonObject::Add(std::string_view key, std::string_view value)
+JsonObject& JsonObject::add(std::string_view key, std::string_view value)
 {
-    M_Members.push_back(M_Members.empty() ? '{' : ',');
-    AppendString(M_Members, key);
-    M_Members.push_back(':');
-    AppendString(M_Members, value);
+    m_members.push_back(m_members.empty() ? '{' : ',');
+    AppendString(m_members, key);
+    m_members.push_back(':');
+    AppendString(m_members, value);
     return *this;
 }
 
-std::string JsonObject::Line() const
+std::string JsonObject::line() const
 {
-    return (M_Members.empty() ? std::string("{") : M_Members) + "}\n";
+    return (m_members.empty() ? std::string("{") : m_members) + "}\n";
 }

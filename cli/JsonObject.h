@@ -7,10 +7,10 @@
 class JsonObject {
 public:
     // value is UTF-8.
-    JsonObject& Add(std::string_view key, std::string_view value);
+    JsonObject& add(std::string_view key, std::string_view value);
     // The object and its line break.
-    std::string Line() const;
+    std::string line() const;
 
 private:
-    std::string M_Members;
+    std::string m_members;
 };

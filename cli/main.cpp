@@ -132,10 +132,10 @@ int RunQuery(const CommandLine& line)
         const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
         if (line.json) {
             JsonObject object;
-            object.Add("name", Utf16ToUtf8(name)).Add("state", StateName(answer.state)).Add("text", text);
+            object.add("name", Utf16ToUtf8(name)).add("state", StateName(answer.state)).add("text", text);
             if (!answer.reason.empty())
-                object.Add("reason", answer.reason);
-            return printed = Print(object.Line());
+                object.add("reason", answer.reason);
+            return printed = Print(object.line());
         }
         printed = Print(text + "\n");
         if (printed && !answer.reason.empty()) {
@@ -152,12 +152,12 @@ int RunQuery(const CommandLine& line)
         for (const std::u16string& name : line.names)
             addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1));
         query(addresses, line.jobs, line.timeoutSeconds, [&](std::size_t index, const StatusQueryResult& result) {
-            return inInputOrder.Deliver(index, AnswerOf(result, line.timeoutSeconds));
+            return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));
         });
     } else {
         const PresenceAnswer noModule{PresenceState::Unknown, "无法载入查询模块: " + reasons};
         for (std::size_t index = 0; index < line.names.size(); ++index) {
-            if (!inInputOrder.Deliver(index, noModule))
+            if (!inInputOrder.deliver(index, noModule))
                 break;
         }
     }
@@ -170,7 +170,7 @@ int RunEncode(const CommandLine& line)
 {
     for (const std::u16string& name : line.names) {
         const std::string encoded = Utf16ToUtf8(UTF8_URLEncoding(name));
-        if (!Print(line.json ? JsonObject().Add("name", Utf16ToUtf8(name)).Add("encoded", encoded).Line()
+        if (!Print(line.json ? JsonObject().add("name", Utf16ToUtf8(name)).add("encoded", encoded).line()
                              : encoded + "\n"))
             return OutputFailure;
     }
@@ -185,10 +185,10 @@ int RunGenerate(const CommandLine& line)
         const std::u16string encoded = UTF8_URLEncoding(name);
         const std::string code = Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
         if (!Print(line.json ? JsonObject()
-                                   .Add("name", Utf16ToUtf8(name))
-                                   .Add("encoded", Utf16ToUtf8(encoded))
-                                   .Add("code", code)
-                                   .Line()
+                                   .add("name", Utf16ToUtf8(name))
+                                   .add("encoded", Utf16ToUtf8(encoded))
+                                   .add("code", code)
+                                   .line()
                              : code + std::string(after)))
             return OutputFailure;
     }

@@ -26,7 +26,7 @@ CodeBox::CodeBox(QWidget* parent)
 
 void CodeBox::setText(const QString& text)
 {
-    M_Text = text;
+    m_text = text;
     // Emptied first, so that a change of the wrap mode lays out no old text.
     clear();
     setWordWrapMode(text.size() > LongestTextWrappedAtWords ? QTextOption::WrapAnywhere
@@ -36,13 +36,13 @@ void CodeBox::setText(const QString& text)
 
 QString CodeBox::text() const
 {
-    return M_Text;
+    return m_text;
 }
 
 QString CodeBox::selectedText() const
 {
     if (isWholeTextSelected())
-        return M_Text;
+        return m_text;
     QString part = textCursor().selectedText();
     part.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return part;

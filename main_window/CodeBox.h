@@ -21,5 +21,5 @@ protected:
 private:
     bool isWholeTextSelected() const;
 
-    QString M_Text;
+    QString m_text;
 };

@@ -76,7 +76,7 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
     , M_PageFolder(FromUtf16View(PreviewPageFolder(Utf16View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
-                      &WebEngineSetup::ShareOpenGLContext)
+                      &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
@@ -266,7 +266,7 @@ void Form1::Command1_Click()
     Text3->setText(FromUtf16View(BuildContactCode(Utf16View(M_PresenceBaseUrl), Utf16View(M_Uid), badgeStyle, kind, Utf16View(hoverText))));
     // HTML code is what can be previewed, and the user may well do so next.
     if (kind == CodeKind::Html)
-        M_PreviewModule.Prefetch();
+        M_PreviewModule.prefetch();
 }
 
 void Form1::Command2_Click()
@@ -281,7 +281,7 @@ void Form1::Command2_Click()
 void Form1::W1_DocumentComplete(QObject*, const QVariant&)
 {
     const QString location = W1->LocationURL();
-    const PresenceState state = ClassifyStatusLoad({Utf16View(location), W1->Failed(), W1->Redirects()});
+    const PresenceState state = ClassifyStatusLoad({Utf16View(location), W1->failed(), W1->redirects()});
     Image1->setToolTip(FromUtf16View(PresenceTooltip(state)));
     switch (state) {
     case PresenceState::Online:
@@ -325,26 +325,26 @@ void Form1::Command4_Click()
                            .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
         return;
     }
-    PreviewWindowInterface* const preview = M_PreviewModule.Instance<PreviewWindowInterface>();
+    PreviewWindowInterface* const preview = M_PreviewModule.instance<PreviewWindowInterface>();
     if (!preview) {
         ShowMessageBox(QStringLiteral("无法打开预览窗口:%1").arg(M_PreviewModule.errorString()));
         return;
     }
     // Where the platform allowed no context off the GUI thread, before the engine's first object.
-    WebEngineSetup::ShareOpenGLContext();
-    preview->ShowPreviewWindow(M_PageFolder);
+    WebEngineSetup::shareOpenGLContext();
+    preview->showPreviewWindow(M_PageFolder);
 }
 
 // A user heading for Preview: the module and its engine load meanwhile, off the GUI thread,
 // so the click does not wait for them. Before such a sign nothing of the engine is loaded.
 void Form1::Command4_MouseEnter()
 {
-    M_PreviewModule.Prefetch();
+    M_PreviewModule.prefetch();
 }
 
 void Form1::Command4_GotFocus()
 {
-    M_PreviewModule.Prefetch();
+    M_PreviewModule.prefetch();
 }
 
 void Form1::Command5_Click()

@@ -8,70 +8,70 @@
 #include <QJsonObject>
 
 ModuleLoader::ModuleLoader(const QString& name, const char* interfaceId, std::function<void()> beforeLoading)
-    : M_FileName(name + QString::fromUtf8(ModuleFileSuffix.data(), qsizetype(ModuleFileSuffix.size())))
-    , M_InterfaceId(QString::fromLatin1(interfaceId))
-    , M_BeforeLoading(std::move(beforeLoading))
-    , M_ProgramFolder(QCoreApplication::applicationDirPath())
+    : m_fileName(name + QString::fromUtf8(ModuleFileSuffix.data(), qsizetype(ModuleFileSuffix.size())))
+    , m_interfaceId(QString::fromLatin1(interfaceId))
+    , m_beforeLoading(std::move(beforeLoading))
+    , m_programFolder(QCoreApplication::applicationDirPath())
 {
 }
 
 ModuleLoader::~ModuleLoader()
 {
-    if (M_Prefetch.joinable())
-        M_Prefetch.join();
+    if (m_prefetch.joinable())
+        m_prefetch.join();
 }
 
-void ModuleLoader::Prefetch()
+void ModuleLoader::prefetch()
 {
-    if (M_Prefetch.joinable() || M_Plugin.isLoaded())
+    if (m_prefetch.joinable() || m_plugin.isLoaded())
         return;
-    M_Prefetch = std::thread([this] { Load(); });
+    m_prefetch = std::thread([this] { load(); });
 }
 
-QObject* ModuleLoader::Object()
+QObject* ModuleLoader::object()
 {
-    if (M_Prefetch.joinable())
-        M_Prefetch.join();
-    if (!M_Plugin.isLoaded())
-        Load();
-    if (!M_Plugin.isLoaded())
+    if (m_prefetch.joinable())
+        m_prefetch.join();
+    if (!m_plugin.isLoaded())
+        load();
+    if (!m_plugin.isLoaded())
         return nullptr;
-    QObject* object = M_Plugin.instance();
+    QObject* object = m_plugin.instance();
     if (!object)
-        M_Error = M_Plugin.fileName() + QStringLiteral(": ") + M_Plugin.errorString();
+        m_error = m_plugin.fileName() + QStringLiteral(": ") + m_plugin.errorString();
     return object;
 }
 
 QString ModuleLoader::errorString() const
 {
-    return M_Error;
+    return m_error;
 }
 
-void ModuleLoader::Load()
+void ModuleLoader::load()
 {
     QStringList reasons;
     for (const std::string_view folder : ModuleFoldersFromProgram) {
-        const QString path = QDir::cleanPath(M_ProgramFolder + QLatin1Char('/')
+        const QString path = QDir::cleanPath(m_programFolder + QLatin1Char('/')
                                              + QString::fromUtf8(folder.data(), qsizetype(folder.size()))
-                                             + QLatin1Char('/') + M_FileName);
+                                             + QLatin1Char('/') + m_fileName);
         if (!QFileInfo::exists(path)) {
             reasons << path + QStringLiteral(": 不存在");
             continue;
         }
-        M_Plugin.setFileName(path);
+        m_plugin.setFileName(path);
         // From the file alone: a module of another version does not run a line of its code.
-        const QString interfaceId = M_Plugin.metaData().value(QLatin1String("IID")).toString();
-        if (interfaceId != M_InterfaceId) {
-            reasons << QStringLiteral("%1: 接口为\"%2\",需要\"%3\"").arg(path, interfaceId, M_InterfaceId);
+        const QString interfaceId = m_plugin.metaData().value(QLatin1String("IID")).toString();
+        if (interfaceId != m_interfaceId) {
+            reasons << QStringLiteral("%1: 接口为\"%2\",需要\"%3\"").arg(path, interfaceId, m_interfaceId);
             continue;
         }
-        if (M_BeforeLoading)
-            M_BeforeLoading();
-        if (M_Plugin.load()) {
-            M_Error.clear();
+        if (m_beforeLoading)
+            m_beforeLoading();
+        if (m_plugin.load()) {
+            m_error.clear();
             return;
         }
-        reasons << path + QStringLiteral(": ") + M_Plugin.errorString();
+        reasons << path + QStringLiteral(": ") + m_plugin.errorString();
     }
-    M_Error = reasons.join(QLatin1Char('\n'));
+    m_error = reasons.join(QLatin1Char('\n'));
 }

@@ -19,30 +19,30 @@ public:
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     // Starts loading the module on a worker thread and returns at once, so that a later
-    // Instance() finds it loaded. Does nothing while that runs or once the module is loaded.
-    void Prefetch();
+    // instance() finds it loaded. Does nothing while that runs or once the module is loaded.
+    void prefetch();
 
     // The module's object, made on the calling thread. Waits for a prefetch or loads the
     // module now; nullptr, with the reason in errorString(), when no place holds the module.
     template <typename Interface>
-    Interface* Instance()
+    Interface* instance()
     {
-        return qobject_cast<Interface*>(Object());
+        return qobject_cast<Interface*>(object());
     }
 
     // Every place tried, each with why the module there was not taken.
     QString errorString() const;
 
 private:
-    QObject* Object();
-    void Load();
+    QObject* object();
+    void load();
 
-    const QString M_FileName;
-    const QString M_InterfaceId;
-    const std::function<void()> M_BeforeLoading;
+    const QString m_fileName;
+    const QString m_interfaceId;
+    const std::function<void()> m_beforeLoading;
     // Read on the GUI thread: Qt's own reading of it is not safe on others.
-    const QString M_ProgramFolder;
-    QPluginLoader M_Plugin;
-    std::thread M_Prefetch;
-    QString M_Error;
+    const QString m_programFolder;
+    QPluginLoader m_plugin;
+    std::thread m_prefetch;
+    QString m_error;
 };

@@ -11,7 +11,7 @@ public:
 
     // Shows the preview window on the page file in pageFolder, where the main window wrote it,
     // modally and with no owner window; returns when the user has closed it.
-    virtual void ShowPreviewWindow(const QString& pageFolder) = 0;
+    virtual void showPreviewWindow(const QString& pageFolder) = 0;
 };
 
 // The module's file name, without the platform's suffix.

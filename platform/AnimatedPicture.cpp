@@ -9,11 +9,11 @@ AnimatedPicture::AnimatedPicture(const QString& gifFile, QWidget* parent)
     : QLabel(parent)
     // Found by the file's suffix, which asks the GIF reader alone; a format named here would
     // have Qt load every reader before it in turn.
-    , M_Movie(new QMovie(gifFile, QByteArray(), this))
+    , m_movie(new QMovie(gifFile, QByteArray(), this))
 {
-    setMovie(M_Movie);
+    setMovie(m_movie);
     setCursor(HandPointer());
-    M_Movie->start();
+    m_movie->start();
 }
 
 void AnimatedPicture::mouseReleaseEvent(QMouseEvent* event)

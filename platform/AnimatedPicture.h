@@ -11,7 +11,7 @@ class AnimatedPicture : public QLabel {
 public:
     explicit AnimatedPicture(const QString& gifFile, QWidget* parent = nullptr);
 
-    QMovie* movie() const { return M_Movie; }
+    QMovie* movie() const { return m_movie; }
 
 signals:
     void Click();
@@ -20,5 +20,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QMovie* M_Movie;
+    QMovie* m_movie;
 };

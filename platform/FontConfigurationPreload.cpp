@@ -3,7 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 FontConfigurationPreload::FontConfigurationPreload()
-    : M_Worker([] { FcInit(); })
+    : m_worker([] { FcInit(); })
 {
 }
 
@@ -14,6 +14,6 @@ FontConfigurationPreload::~FontConfigurationPreload()
 
 void FontConfigurationPreload::wait()
 {
-    if (M_Worker.joinable())
-        M_Worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }

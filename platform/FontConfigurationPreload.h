@@ -16,5 +16,5 @@ public:
     void wait();
 
 private:
-    std::thread M_Worker;
+    std::thread m_worker;
 };

@@ -32,37 +32,37 @@ QLabel* MakePanel(QWidget* bar, const QString& text, const QString& toolTip)
 
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent)
-    , M_Clock(new QTimer(this))
+    , m_clock(new QTimer(this))
 {
     setSizeGripEnabled(false);
     const QString note = QStringLiteral("提示：");
     const QString welcome = QStringLiteral("欢迎使用Velnora旗下Orvane系列软件..");
-    M_Panels[0] = MakePanel(this, note, note);
-    M_Panels[1] = MakePanel(this, welcome, welcome);
-    M_Panels[2] = MakePanel(this, QString(), QString());
+    m_panels[0] = MakePanel(this, note, note);
+    m_panels[1] = MakePanel(this, welcome, welcome);
+    m_panels[2] = MakePanel(this, QString(), QString());
 
-    M_Clock->setObjectName(QStringLiteral("Clock"));
-    M_Clock->setSingleShot(true);
+    m_clock->setObjectName(QStringLiteral("Clock"));
+    m_clock->setSingleShot(true);
     // A coarse timer may fire seconds late over a minute's wait.
-    M_Clock->setTimerType(Qt::PreciseTimer);
-    connect(M_Clock, &QTimer::timeout, this, &StatusBar::showTimeAndScheduleNext);
+    m_clock->setTimerType(Qt::PreciseTimer);
+    connect(m_clock, &QTimer::timeout, this, &StatusBar::showTimeAndScheduleNext);
     showTimeAndScheduleNext();
 }
 
 QLabel* StatusBar::panel(int number) const
 {
     Q_ASSERT(number >= 1 && number <= 3);
-    return M_Panels[number - 1];
+    return m_panels[number - 1];
 }
 
 void StatusBar::setMessageText(const QString& text)
 {
-    M_Panels[1]->setText(text);
+    m_panels[1]->setText(text);
 }
 
 QString StatusBar::messageText() const
 {
-    return M_Panels[1]->text();
+    return m_panels[1]->text();
 }
 
 void StatusBar::resizeEvent(QResizeEvent* event)
@@ -71,17 +71,17 @@ void StatusBar::resizeEvent(QResizeEvent* event)
     // The panels are placed by hand: QStatusBar's own layout adds margins and spacing of its own.
     const int height = event->size().height() - PanelGap;
     const int middleWidth = qMax(MinimumPanelWidth, event->size().width() - 2 * FixedPanelWidth - 2 * PanelGap);
-    M_Panels[0]->setGeometry(0, PanelGap, FixedPanelWidth, height);
-    M_Panels[1]->setGeometry(FixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
-    M_Panels[2]->setGeometry(FixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, FixedPanelWidth, height);
+    m_panels[0]->setGeometry(0, PanelGap, FixedPanelWidth, height);
+    m_panels[1]->setGeometry(FixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
+    m_panels[2]->setGeometry(FixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, FixedPanelWidth, height);
 }
 
 void StatusBar::showTimeAndScheduleNext()
 {
     const QTime now = QTime::currentTime();
     const QLocale locale = QLocale::system();
-    M_Panels[2]->setText(locale.toString(now, QLocale::ShortFormat));
+    m_panels[2]->setText(locale.toString(now, QLocale::ShortFormat));
     // Some short formats, the C locale's among them, show the seconds too.
     const int periodMs = locale.timeFormat(QLocale::ShortFormat).contains(u's') ? 1000 : 60 * 1000;
-    M_Clock->start(periodMs - now.msecsSinceStartOfDay() % periodMs + PastTheTurnMs);
+    m_clock->start(periodMs - now.msecsSinceStartOfDay() % periodMs + PastTheTurnMs);
 }

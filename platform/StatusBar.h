@@ -23,6 +23,6 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void showTimeAndScheduleNext();
 
-    QLabel* M_Panels[3];
-    QTimer* M_Clock;
+    QLabel* m_panels[3];
+    QTimer* m_clock;
 };

@@ -50,68 +50,68 @@ StatusBrowser::StatusBrowser(QObject* parent)
 
 void StatusBrowser::setSilent(bool silent)
 {
-    M_Silent = silent;
+    m_silent = silent;
 }
 
 bool StatusBrowser::Silent() const
 {
-    return M_Silent;
+    return m_silent;
 }
 
 void StatusBrowser::Navigate(const QString& address)
 {
     Stop();
-    M_Redirects = 0;
-    M_HttpStatus = 0;
-    M_NetworkError = QNetworkReply::NoError;
-    M_NetworkErrorString.clear();
-    Request(QUrl(address, QUrl::TolerantMode));
+    m_redirects = 0;
+    m_httpStatus = 0;
+    m_networkError = QNetworkReply::NoError;
+    m_networkErrorString.clear();
+    sendRequest(QUrl(address, QUrl::TolerantMode));
 }
 
 void StatusBrowser::Stop()
 {
-    if (!M_Reply)
+    if (!m_reply)
         return;
     // Deleting a reply ends its request; abort() would too, but it reports an error of its
     // own, and the network's later report of the first one warns.
-    disconnect(M_Reply, nullptr, this, nullptr);
-    M_Reply->deleteLater();
-    M_Reply = nullptr;
+    disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 QString StatusBrowser::LocationURL() const
 {
-    return M_Location.toString(QUrl::FullyEncoded);
+    return m_location.toString(QUrl::FullyEncoded);
 }
 
-int StatusBrowser::Redirects() const
+int StatusBrowser::redirects() const
 {
-    return M_Redirects;
+    return m_redirects;
 }
 
-int StatusBrowser::HttpStatus() const
+int StatusBrowser::httpStatus() const
 {
-    return M_HttpStatus;
+    return m_httpStatus;
 }
 
-QNetworkReply::NetworkError StatusBrowser::NetworkError() const
+QNetworkReply::NetworkError StatusBrowser::networkError() const
 {
-    return M_NetworkError;
+    return m_networkError;
 }
 
-QString StatusBrowser::NetworkErrorString() const
+QString StatusBrowser::networkErrorString() const
 {
-    return M_NetworkErrorString;
+    return m_networkErrorString;
 }
 
-bool StatusBrowser::Failed() const
+bool StatusBrowser::failed() const
 {
-    return M_NetworkError != QNetworkReply::NoError || M_HttpStatus >= 400;
+    return m_networkError != QNetworkReply::NoError || m_httpStatus >= 400;
 }
 
-void StatusBrowser::Request(const QUrl& url)
+void StatusBrowser::sendRequest(const QUrl& url)
 {
-    M_Location = url;
+    m_location = url;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
@@ -119,42 +119,42 @@ void StatusBrowser::Request(const QUrl& url)
     request.setRawHeader("Accept-Language", AcceptLanguage);
     // Made at the first navigation: many runs never query, and the network stack costs
     // start-up time and memory.
-    if (!M_Network)
-        M_Network = new QNetworkAccessManager(this);
-    M_Reply = M_Network->get(request);
-    M_Reply->setReadBufferSize(ReadBufferBytes);
-    connect(M_Reply, &QNetworkReply::metaDataChanged, this, &StatusBrowser::Reply_metaDataChanged);
-    connect(M_Reply, &QNetworkReply::finished, this, &StatusBrowser::Reply_finished);
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    m_reply = m_network->get(request);
+    m_reply->setReadBufferSize(ReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &StatusBrowser::Reply_metaDataChanged);
+    connect(m_reply, &QNetworkReply::finished, this, &StatusBrowser::Reply_finished);
 }
 
 void StatusBrowser::Reply_metaDataChanged()
 {
-    Conclude();
+    conclude();
 }
 
 void StatusBrowser::Reply_finished()
 {
-    Conclude();
+    conclude();
 }
 
-void StatusBrowser::Conclude()
+void StatusBrowser::conclude()
 {
-    const QNetworkReply& reply = *M_Reply;
-    M_HttpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    M_NetworkError = M_HttpStatus == 0 ? reply.error() : QNetworkReply::NoError;
-    M_NetworkErrorString = M_NetworkError == QNetworkReply::NoError ? QString() : reply.errorString();
-    const QUrl target = RedirectTarget(reply, M_Location);
+    const QNetworkReply& reply = *m_reply;
+    m_httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_networkError = m_httpStatus == 0 ? reply.error() : QNetworkReply::NoError;
+    m_networkErrorString = m_networkError == QNetworkReply::NoError ? QString() : reply.errorString();
+    const QUrl target = RedirectTarget(reply, m_location);
     // The body is never read, however long it is: the load ends here, and the connection
     // with it.
     Stop();
     if (target.isValid()) {
-        if (M_Redirects < MaxRedirects) {
-            ++M_Redirects;
-            Request(target);
+        if (m_redirects < MaxRedirects) {
+            ++m_redirects;
+            sendRequest(target);
             return;
         }
-        M_NetworkError = QNetworkReply::TooManyRedirectsError;
-        M_NetworkErrorString = QStringLiteral("Too many redirects");
+        m_networkError = QNetworkReply::TooManyRedirectsError;
+        m_networkErrorString = QStringLiteral("Too many redirects");
     }
     emit DocumentComplete(this, QVariant(LocationURL()));
 }

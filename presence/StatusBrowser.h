@@ -31,31 +31,31 @@ public:
 
     // How the latest navigation ended, from its DocumentComplete on.
     // Redirects followed on the way.
-    int Redirects() const;
+    int redirects() const;
     // The status of the response it ended with; 0 when none came.
-    int HttpStatus() const;
+    int httpStatus() const;
     // What kept a response from coming, or TooManyRedirectsError; NoError otherwise.
-    QNetworkReply::NetworkError NetworkError() const;
-    QString NetworkErrorString() const;
+    QNetworkReply::NetworkError networkError() const;
+    QString networkErrorString() const;
     // A network error, too many redirects or an HTTP error status.
-    bool Failed() const;
+    bool failed() const;
 
 signals:
     void DocumentComplete(QObject* pDisp, const QVariant& URL);
 
 private:
-    void Request(const QUrl& url);
+    void sendRequest(const QUrl& url);
     void Reply_metaDataChanged();
     void Reply_finished();
     // The response's status and headers are in, or the load failed before they came.
-    void Conclude();
+    void conclude();
 
-    QNetworkAccessManager* M_Network = nullptr;
-    QPointer<QNetworkReply> M_Reply;
-    QUrl M_Location;
-    int M_Redirects = 0;
-    int M_HttpStatus = 0;
-    QNetworkReply::NetworkError M_NetworkError = QNetworkReply::NoError;
-    QString M_NetworkErrorString;
-    bool M_Silent = false;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QUrl m_location;
+    int m_redirects = 0;
+    int m_httpStatus = 0;
+    QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
+    QString m_networkErrorString;
+    bool m_silent = false;
 };

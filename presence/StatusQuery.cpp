@@ -12,9 +12,9 @@ const QString FreeNetworkProbe = QStringLiteral("http://127.0.0.1:0/");
 StatusQueryResult::Failure FailureOf(const StatusBrowser& browser)
 {
     using Failure = StatusQueryResult::Failure;
-    switch (browser.NetworkError()) {
+    switch (browser.networkError()) {
     case QNetworkReply::NoError:
-        return browser.Failed() ? Failure::HttpStatus : Failure::None;
+        return browser.failed() ? Failure::HttpStatus : Failure::None;
     case QNetworkReply::ConnectionRefusedError:
         return Failure::ConnectionRefused;
     case QNetworkReply::HostNotFoundError:
@@ -34,62 +34,62 @@ StatusQuery::StatusQuery(QObject* parent)
     , W1(new StatusBrowser(this))
 {
     W1->setSilent(true);
-    M_Limit.setSingleShot(true);
+    m_limit.setSingleShot(true);
     // A coarse timer may fire up to 5% early; the limit is a promise to wait that long.
-    M_Limit.setTimerType(Qt::PreciseTimer);
-    connect(&M_Limit, &QTimer::timeout, this, &StatusQuery::Limit_timeout);
+    m_limit.setTimerType(Qt::PreciseTimer);
+    connect(&m_limit, &QTimer::timeout, this, &StatusQuery::Limit_timeout);
     connect(W1, &StatusBrowser::DocumentComplete, this, &StatusQuery::W1_DocumentComplete);
 }
 
-void StatusQuery::Start(std::size_t index, const QString& statusAddress, std::chrono::seconds timeout)
+void StatusQuery::start(std::size_t index, const QString& statusAddress, std::chrono::seconds timeout)
 {
-    M_Index = index;
-    M_Phase = Phase::Loading;
+    m_index = index;
+    m_phase = Phase::Loading;
     W1->Navigate(statusAddress);
-    M_Limit.start(timeout);
+    m_limit.start(timeout);
 }
 
-bool StatusQuery::Ready() const
+bool StatusQuery::ready() const
 {
-    return M_Phase == Phase::Ready;
+    return m_phase == Phase::Ready;
 }
 
 void StatusQuery::W1_DocumentComplete(QObject*, const QVariant&)
 {
     // A probe that comes back once the query is held changes nothing: it is out of use.
-    if (M_Phase != Phase::Loading && M_Phase != Phase::Freeing)
+    if (m_phase != Phase::Loading && m_phase != Phase::Freeing)
         return;
-    M_Limit.stop();
-    const bool loaded = M_Phase == Phase::Loading;
-    M_Phase = Phase::Ready;
+    m_limit.stop();
+    const bool loaded = m_phase == Phase::Loading;
+    m_phase = Phase::Ready;
     if (loaded) {
         StatusQueryResult result;
         result.location = std::u16string(Utf16View(W1->LocationURL()));
-        result.redirects = W1->Redirects();
+        result.redirects = W1->redirects();
         result.failure = FailureOf(*W1);
-        result.httpStatus = W1->HttpStatus();
+        result.httpStatus = W1->httpStatus();
         if (result.failure == StatusQueryResult::Failure::Network)
-            result.networkError = W1->NetworkErrorString().toStdString();
-        emit Finished(this, M_Index, result);
+            result.networkError = W1->networkErrorString().toStdString();
+        emit finished(this, m_index, result);
     }
-    emit Freed(this);
+    emit freed(this);
 }
 
 void StatusQuery::Limit_timeout()
 {
-    if (M_Phase == Phase::Freeing) {
-        M_Phase = Phase::Held;
-        emit Held(this);
+    if (m_phase == Phase::Freeing) {
+        m_phase = Phase::Held;
+        emit held(this);
         return;
     }
     StatusQueryResult result;
     result.location = std::u16string(Utf16View(W1->LocationURL()));
-    result.redirects = W1->Redirects();
+    result.redirects = W1->redirects();
     result.failure = StatusQueryResult::Failure::TimedOut;
     // The probe's load follows the stopped one on the same network thread, so it completes
     // only once that thread is free again. It waits as long as a query would.
-    M_Phase = Phase::Freeing;
+    m_phase = Phase::Freeing;
     W1->Navigate(FreeNetworkProbe);
-    M_Limit.start();
-    emit Finished(this, M_Index, result);
+    m_limit.start();
+    emit finished(this, m_index, result);
 }

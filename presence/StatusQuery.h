@@ -21,17 +21,17 @@ class StatusQuery : public QObject {
 public:
     explicit StatusQuery(QObject* parent);
 
-    // Only when Ready().
-    void Start(std::size_t index, const QString& statusAddress, std::chrono::seconds timeout);
-    bool Ready() const;
+    // Only when ready().
+    void start(std::size_t index, const QString& statusAddress, std::chrono::seconds timeout);
+    bool ready() const;
 
 signals:
-    void Finished(StatusQuery* query, std::size_t index, const StatusQueryResult& result);
-    // Free for the next Start, after Finished or once the network of a stopped load is free.
-    void Freed(StatusQuery* query);
+    void finished(StatusQuery* query, std::size_t index, const StatusQueryResult& result);
+    // Free for the next start(), after finished() or once the network of a stopped load is free.
+    void freed(StatusQuery* query);
     // The network of the load stopped at the deadline was not free within another timeout;
-    // the query is never Ready again.
-    void Held(StatusQuery* query);
+    // the query is never ready() again.
+    void held(StatusQuery* query);
 
 private:
     enum class Phase { Ready, Loading, Freeing, Held };
@@ -40,7 +40,7 @@ private:
     void Limit_timeout();
 
     StatusBrowser* W1;
-    QTimer M_Limit;
-    Phase M_Phase = Phase::Ready;
-    std::size_t M_Index = 0;
+    QTimer m_limit;
+    Phase m_phase = Phase::Ready;
+    std::size_t m_index = 0;
 };

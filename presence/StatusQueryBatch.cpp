@@ -9,68 +9,68 @@
 
 StatusQueryBatch::StatusQueryBatch(std::span<const std::u16string> statusAddresses, int jobs,
                                    std::chrono::seconds timeout, const StatusQueryReport& report)
-    : M_Addresses(statusAddresses)
-    , M_Timeout(timeout)
-    , M_Report(report)
+    : m_addresses(statusAddresses)
+    , m_timeout(timeout)
+    , m_report(report)
 {
     const std::size_t count = std::min(statusAddresses.size(), std::size_t(std::max(jobs, 1)));
     for (std::size_t i = 0; i < count; ++i) {
         auto* query = new StatusQuery(this);
-        connect(query, &StatusQuery::Finished, this, &StatusQueryBatch::Query_Finished);
-        connect(query, &StatusQuery::Freed, this, &StatusQueryBatch::Query_Freed);
-        connect(query, &StatusQuery::Held, this, &StatusQueryBatch::Query_Held);
-        M_Queries.append(query);
+        connect(query, &StatusQuery::finished, this, &StatusQueryBatch::Query_finished);
+        connect(query, &StatusQuery::freed, this, &StatusQueryBatch::Query_freed);
+        connect(query, &StatusQuery::held, this, &StatusQueryBatch::Query_held);
+        m_queries.append(query);
     }
 }
 
 StatusQueryBatch::~StatusQueryBatch()
 {
-    for (StatusQuery* query : std::as_const(M_Queries)) {
-        if (!query->Ready())
+    for (StatusQuery* query : std::as_const(m_queries)) {
+        if (!query->ready())
             query->setParent(QCoreApplication::instance());
     }
 }
 
-void StatusQueryBatch::Run()
+void StatusQueryBatch::run()
 {
-    for (StatusQuery* query : std::as_const(M_Queries))
-        StartNext(query);
-    if (M_Reported < M_Addresses.size() && !M_Stopped)
-        M_Waiting.exec();
+    for (StatusQuery* query : std::as_const(m_queries))
+        startNext(query);
+    if (m_reported < m_addresses.size() && !m_stopped)
+        m_waiting.exec();
 }
 
-void StatusQueryBatch::StartNext(StatusQuery* query)
+void StatusQueryBatch::startNext(StatusQuery* query)
 {
-    if (M_Stopped || M_Next == M_Addresses.size())
+    if (m_stopped || m_next == m_addresses.size())
         return;
-    const std::u16string& address = M_Addresses[M_Next];
-    query->Start(M_Next++, FromUtf16View(address), M_Timeout);
+    const std::u16string& address = m_addresses[m_next];
+    query->start(m_next++, FromUtf16View(address), m_timeout);
 }
 
-void StatusQueryBatch::Report(std::size_t index, const StatusQueryResult& result)
+void StatusQueryBatch::report(std::size_t index, const StatusQueryResult& result)
 {
-    if (M_Stopped)
+    if (m_stopped)
         return;
-    ++M_Reported;
-    M_Stopped = !M_Report(index, result);
-    if (M_Stopped || M_Reported == M_Addresses.size())
-        M_Waiting.quit();
+    ++m_reported;
+    m_stopped = !m_report(index, result);
+    if (m_stopped || m_reported == m_addresses.size())
+        m_waiting.quit();
 }
 
-void StatusQueryBatch::Query_Finished(StatusQuery*, std::size_t index, const StatusQueryResult& result)
+void StatusQueryBatch::Query_finished(StatusQuery*, std::size_t index, const StatusQueryResult& result)
 {
-    Report(index, result);
+    report(index, result);
 }
 
-void StatusQueryBatch::Query_Freed(StatusQuery* query)
+void StatusQueryBatch::Query_freed(StatusQuery* query)
 {
-    StartNext(query);
+    startNext(query);
 }
 
-void StatusQueryBatch::Query_Held(StatusQuery*)
+void StatusQueryBatch::Query_held(StatusQuery*)
 {
     StatusQueryResult notAsked;
     notAsked.failure = StatusQueryResult::Failure::NotAsked;
-    while (M_Next < M_Addresses.size() && !M_Stopped)
-        Report(M_Next++, notAsked);
+    while (m_next < m_addresses.size() && !m_stopped)
+        report(m_next++, notAsked);
 }

@@ -29,21 +29,21 @@ public:
     ~StatusQueryBatch() override;
 
     // Returns once every address is reported, or report returned false.
-    void Run();
+    void run();
 
 private:
-    void Query_Finished(StatusQuery* query, std::size_t index, const StatusQueryResult& result);
-    void Query_Freed(StatusQuery* query);
-    void Query_Held(StatusQuery* query);
-    void StartNext(StatusQuery* query);
-    void Report(std::size_t index, const StatusQueryResult& result);
+    void Query_finished(StatusQuery* query, std::size_t index, const StatusQueryResult& result);
+    void Query_freed(StatusQuery* query);
+    void Query_held(StatusQuery* query);
+    void startNext(StatusQuery* query);
+    void report(std::size_t index, const StatusQueryResult& result);
 
-    std::span<const std::u16string> M_Addresses;
-    std::chrono::seconds M_Timeout;
-    const StatusQueryReport& M_Report;
-    QList<StatusQuery*> M_Queries;
-    QEventLoop M_Waiting;
-    std::size_t M_Next = 0;
-    std::size_t M_Reported = 0;
-    bool M_Stopped = false;
+    std::span<const std::u16string> m_addresses;
+    std::chrono::seconds m_timeout;
+    const StatusQueryReport& m_report;
+    QList<StatusQuery*> m_queries;
+    QEventLoop m_waiting;
+    std::size_t m_next = 0;
+    std::size_t m_reported = 0;
+    bool m_stopped = false;
 };

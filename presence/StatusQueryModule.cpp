@@ -28,7 +28,7 @@ extern "C" Q_DECL_EXPORT void CorvellaQueryStatuses(std::span<const std::u16stri
 {
     EnsureApplication();
     StatusQueryBatch batch(statusAddresses, jobs, std::chrono::seconds(timeoutSeconds), report);
-    batch.Run();
+    batch.run();
 }
 
 static_assert(std::is_same_v<decltype(&CorvellaQueryStatuses), StatusQueryEntry>);

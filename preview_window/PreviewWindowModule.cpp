@@ -2,7 +2,7 @@
 
 #include "preview_window/Form2.h"
 
-void PreviewWindowModule::ShowPreviewWindow(const QString& pageFolder)
+void PreviewWindowModule::showPreviewWindow(const QString& pageFolder)
 {
     Form2 preview(pageFolder);
     preview.exec();

@@ -11,5 +11,5 @@ class PreviewWindowModule : public QObject, public PreviewWindowInterface {
     Q_INTERFACES(PreviewWindowInterface)
 
 public:
-    void ShowPreviewWindow(const QString& pageFolder) override;
+    void showPreviewWindow(const QString& pageFolder) override;
 };

@@ -51,7 +51,7 @@ protected:
         auto* window = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && window && window->objectName() == QLatin1String("Form2")) {
             QObject* browser = window->findChild<QObject*>(QStringLiteral("WebBrowser1"));
-            M_Window = window;
+            m_window = window;
             connect(browser, SIGNAL(loadFinished(bool)), this, SLOT(pageLoaded()));
         }
         return QObject::eventFilter(watched, event);
@@ -62,11 +62,11 @@ private slots:
     {
         if (loadedAfterMs < 0)
             loadedAfterMs = clock.elapsed();
-        QTimer::singleShot(0, M_Window.data(), &QWidget::close);
+        QTimer::singleShot(0, m_window.data(), &QWidget::close);
     }
 
 private:
-    QPointer<QWidget> M_Window;
+    QPointer<QWidget> m_window;
 };
 
 // Ticks every millisecond and keeps the longest gap between two ticks: how long the event
@@ -75,27 +75,27 @@ class StallProbe : public QObject {
 public:
     StallProbe()
     {
-        M_Timer.setTimerType(Qt::PreciseTimer);
-        M_Timer.setInterval(1);
-        connect(&M_Timer, &QTimer::timeout, this, [this] {
-            M_LongestNs = std::max(M_LongestNs, M_SinceTick.nsecsElapsed());
-            M_SinceTick.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
+            m_sinceTick.start();
         });
     }
 
     void start()
     {
-        M_LongestNs = 0;
-        M_SinceTick.start();
-        M_Timer.start();
+        m_longestNs = 0;
+        m_sinceTick.start();
+        m_timer.start();
     }
 
-    double longestMs() const { return double(M_LongestNs) / 1e6; }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
 
 private:
-    QTimer M_Timer;
-    QElapsedTimer M_SinceTick;
-    qint64 M_LongestNs = 0;
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestNs = 0;
 };
 
 void RunEventLoopFor(int ms)
@@ -177,10 +177,10 @@ int main(int argc, char* argv[])
         std::printf("%.2f %.2f\n", prefetch, idle);
     } else if (mode == "module-load") {
         ModuleLoader module(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
-                            &WebEngineSetup::ShareOpenGLContext);
+                            &WebEngineSetup::shareOpenGLContext);
         QElapsedTimer clock;
         clock.start();
-        if (!module.Instance<PreviewWindowInterface>())
+        if (!module.instance<PreviewWindowInterface>())
             return 1;
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
     } else if (mode == "cycles") {

@@ -11,27 +11,27 @@
 class TooltipWatch : public QObject {
 public:
     TooltipWatch(QWidget& watched, QEventLoop& waiting)
-        : M_Watched(watched)
-        , M_Waiting(waiting)
+        : m_watched(watched)
+        , m_waiting(waiting)
     {
-        M_Watched.installEventFilter(this);
+        m_watched.installEventFilter(this);
     }
 
     void expect(const QString& tooltip)
     {
-        M_Expected = tooltip;
+        m_expected = tooltip;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &M_Watched && event->type() == QEvent::ToolTipChange && M_Watched.toolTip() == M_Expected)
-            M_Waiting.quit();
+        if (watched == &m_watched && event->type() == QEvent::ToolTipChange && m_watched.toolTip() == m_expected)
+            m_waiting.quit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QWidget& M_Watched;
-    QEventLoop& M_Waiting;
-    QString M_Expected;
+    QWidget& m_watched;
+    QEventLoop& m_waiting;
+    QString m_expected;
 };

@@ -13,8 +13,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !M_Reported) {
-            M_Reported = true;
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
             // Report once the paint has been handed to the window system.
             QTimer::singleShot(0, [] {
                 std::fputs("painted\n", stdout);
@@ -25,5 +25,5 @@ protected:
     }
 
 private:
-    bool M_Reported = false;
+    bool m_reported = false;
 };

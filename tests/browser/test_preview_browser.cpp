@@ -67,14 +67,14 @@ private slots:
     void localPageIsReadInTheLocaleCharsetAlsoAfterRefresh();
 
 private:
-    QTemporaryDir M_Folder;
-    EchoPageServer M_Server;
+    QTemporaryDir m_folder;
+    EchoPageServer m_server;
 };
 
 void TestPreviewBrowser::initTestCase()
 {
-    QVERIFY(M_Folder.isValid());
-    QVERIFY(M_Server.isListening());
+    QVERIFY(m_folder.isValid());
+    QVERIFY(m_server.isListening());
 }
 
 void TestPreviewBrowser::cleanup()
@@ -95,7 +95,7 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses_data()
 void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
 {
     QFETCH(QString, kind);
-    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("a b.htm")), "<title>local page</title>");
+    const QString file = WriteFile(m_folder.filePath(QStringLiteral("a b.htm")), "<title>local page</title>");
     QString target;
     QUrl expectedUrl;
     QString expectedTitle = QStringLiteral("local page");
@@ -103,13 +103,13 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
         target = file;
         expectedUrl = QUrl::fromLocalFile(file);
     } else if (kind == QLatin1String("doubled")) {
-        target = M_Folder.path() + QStringLiteral("//a b.htm");
+        target = m_folder.path() + QStringLiteral("//a b.htm");
         expectedUrl = QUrl::fromLocalFile(target);
     } else if (kind == QLatin1String("file address")) {
         target = QUrl::fromLocalFile(file).toString();
         expectedUrl = QUrl::fromLocalFile(file);
     } else {
-        expectedUrl = M_Server.url(QStringLiteral("/msg.ww?v=2&uid=x"));
+        expectedUrl = m_server.url(QStringLiteral("/msg.ww?v=2&uid=x"));
         target = expectedUrl.toString();
         expectedTitle = EchoPageServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=x"));
     }
@@ -140,25 +140,25 @@ void TestPreviewBrowser::pathFromRootFolderStaysAPath()
 void TestPreviewBrowser::localPageLoadsItsPictureFromTheWeb()
 {
     const QString picture = QStringLiteral("/online.ww?v=2&uid=picture&s=1");
-    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("picture.htm")),
-                                   "<img src=\"" + M_Server.url(picture).toEncoded() + "\">");
+    const QString page = WriteFile(m_folder.filePath(QStringLiteral("picture.htm")),
+                                   "<img src=\"" + m_server.url(picture).toEncoded() + "\">");
     PreviewBrowser browser;
     browser.Navigate(page);
-    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(picture), WebTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(picture), WebTimeout);
 }
 
 void TestPreviewBrowser::downloadCompleteAlsoWhenTheLoadFails()
 {
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
-    browser.Navigate(M_Folder.filePath(QStringLiteral("missing.htm")));
+    browser.Navigate(m_folder.filePath(QStringLiteral("missing.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     QVERIFY(browser.Document());
 }
 
 void TestPreviewBrowser::refreshReloadsTheFileAndRenewsTheDocument()
 {
-    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("reload.htm")), "<title>first</title>");
+    const QString file = WriteFile(m_folder.filePath(QStringLiteral("reload.htm")), "<title>first</title>");
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     QVERIFY(!browser.Document());
@@ -187,8 +187,8 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut_data()
 void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
 {
     QFETCH(QString, script);
-    const QUrl chat = M_Server.url(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1"));
-    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("links.htm")),
+    const QUrl chat = m_server.url(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1"));
+    const QString page = WriteFile(m_folder.filePath(QStringLiteral("links.htm")),
                                    "<a target=\"_blank\" href=\"" + chat.toEncoded() + "\">badge</a>");
     const int windowsBefore = VisibleTopLevelWindows();
     auto browser = ShownBrowser(page);
@@ -206,7 +206,7 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(other.page(), QStringLiteral("document.title")).toString(),
                               EchoPageServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), WebTimeout);
     QCOMPARE(raised, 1);
-    QVERIFY(M_Server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
+    QVERIFY(m_server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
     QCOMPARE(browser->url(), QUrl::fromLocalFile(page));
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore + 1);
 }
@@ -223,7 +223,7 @@ void TestPreviewBrowser::newWindowRefusedOpensNothing()
 {
     QFETCH(bool, handOut);
     QFETCH(bool, cancel);
-    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("opener.htm")), "<title>opener</title>");
+    const QString page = WriteFile(m_folder.filePath(QStringLiteral("opener.htm")), "<title>opener</title>");
     auto browser = ShownBrowser(page);
     PreviewBrowser other;
     int raised = 0;
@@ -235,13 +235,13 @@ void TestPreviewBrowser::newWindowRefusedOpensNothing()
     });
     const int windowsBefore = VisibleTopLevelWindows();
 
-    RunScript(browser->page(), QStringLiteral("window.open('%1')").arg(M_Server.url(QStringLiteral("/refused")).toString()));
+    RunScript(browser->page(), QStringLiteral("window.open('%1')").arg(m_server.url(QStringLiteral("/refused")).toString()));
     QTRY_COMPARE_WITH_TIMEOUT(raised, 1, WebTimeout);
     // Time for a window that did open to start loading.
     QTest::qWait(1000);
     QCOMPARE(other.url(), QUrl());
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
-    QVERIFY(!M_Server.requestedPaths().contains(QStringLiteral("/refused")));
+    QVERIFY(!m_server.requestedPaths().contains(QStringLiteral("/refused")));
 }
 
 void TestPreviewBrowser::contextMenuAsTheDocumentDecides_data()
@@ -261,7 +261,7 @@ void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
     QFETCH(int, handler);
     QFETCH(bool, menuKey);
     QFETCH(bool, menuShown);
-    const QString page = WriteFile(M_Folder.filePath(QStringLiteral("menu.htm")),
+    const QString page = WriteFile(m_folder.filePath(QStringLiteral("menu.htm")),
                                    "<body style=\"margin:0\"><p style=\"height:150px\">text</p></body>");
     auto browser = ShownBrowser(page);
     int asked = 0;
@@ -298,7 +298,7 @@ void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
 {
     const QByteArray locale = setlocale(LC_CTYPE, nullptr);
     QVERIFY(setlocale(LC_CTYPE, "C.UTF-8"));
-    const QString file = WriteFile(M_Folder.filePath(QStringLiteral("latin.htm")),
+    const QString file = WriteFile(m_folder.filePath(QStringLiteral("latin.htm")),
                                    "<br><p align=\"center\"><img title=\"M\xC3\xBCller\"></p></br>\r\n");
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);

@@ -86,14 +86,14 @@ private slots:
     void endings();
 
 private:
-    std::unique_ptr<LoopbackHttpServer> M_Server;
-    std::unique_ptr<StatusBrowser> M_Browser;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<StatusBrowser> m_browser;
 };
 
 void TestStatusBrowser::init()
 {
-    M_Server = std::make_unique<LoopbackHttpServer>();
-    LoopbackHttpServer& server = *M_Server;
+    m_server = std::make_unique<LoopbackHttpServer>();
+    LoopbackHttpServer& server = *m_server;
     const QByteArray self = server.url().toUtf8();
     server.setRoute("/a", ScriptedResponse::redirect(301, "/b"));
     server.setRoute("/b", ScriptedResponse::redirect(302, "/c.gif"));
@@ -119,18 +119,18 @@ void TestStatusBrowser::init()
     server.setRoute("/endless.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
     server.setRoute("/endless-redirect", ScriptedResponse::redirect(302, "/endless.gif").withEndlessBody());
     server.setRoute("/endless-404", ScriptedResponse::status(404).withEndlessBody());
-    M_Browser = std::make_unique<StatusBrowser>();
+    m_browser = std::make_unique<StatusBrowser>();
 }
 
 void TestStatusBrowser::cleanup()
 {
-    M_Browser.reset();
-    M_Server.reset();
+    m_browser.reset();
+    m_server.reset();
 }
 
 void TestStatusBrowser::locationIsEmptyBeforeNavigation()
 {
-    QCOMPARE(M_Browser->LocationURL(), QString());
+    QCOMPARE(m_browser->LocationURL(), QString());
 }
 
 void TestStatusBrowser::redirects_data()
@@ -167,19 +167,19 @@ void TestStatusBrowser::redirects()
     QFETCH(QString, location);
     QFETCH(QByteArrayList, targets);
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
-    QCOMPARE(M_Browser->LocationURL(), M_Server->url(location));
-    QCOMPARE(M_Server->targets(), targets);
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(location));
+    QCOMPARE(m_browser->LocationURL(), m_server->url(location));
+    QCOMPARE(m_server->targets(), targets);
 }
 
 void TestStatusBrowser::redirectToAnotherServer()
 {
     LoopbackHttpServer other;
     other.setRoute("/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
-    M_Server->setRoute("/hop", ScriptedResponse::redirect(302, other.url("/77-19.gif").toUtf8()));
+    m_server->setRoute("/hop", ScriptedResponse::redirect(302, other.url("/77-19.gif").toUtf8()));
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/hop")), other.url("/77-19.gif"));
-    QCOMPARE(M_Server->targets(), QByteArrayList{"/hop"});
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/hop")), other.url("/77-19.gif"));
+    QCOMPARE(m_server->targets(), QByteArrayList{"/hop"});
     QCOMPARE(other.targets(), QByteArrayList{"/77-19.gif"});
 }
 
@@ -196,24 +196,24 @@ void TestStatusBrowser::redirectLimit()
 {
     QFETCH(int, redirects);
     for (int i = 0; i < redirects; ++i)
-        M_Server->setRoute("/r" + QByteArray::number(i), ScriptedResponse::redirect(302, "/r" + QByteArray::number(i + 1)));
-    M_Server->setRoute("/r" + QByteArray::number(redirects), ScriptedResponse::ok("image/gif", Gif));
+        m_server->setRoute("/r" + QByteArray::number(i), ScriptedResponse::redirect(302, "/r" + QByteArray::number(i + 1)));
+    m_server->setRoute("/r" + QByteArray::number(redirects), ScriptedResponse::ok("image/gif", Gif));
 
     // The first request and 20 redirects; the load ends where the 21st would lead away.
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/r0")), M_Server->url("/r20"));
-    const QByteArrayList targets = M_Server->targets();
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/r0")), m_server->url("/r20"));
+    const QByteArrayList targets = m_server->targets();
     QCOMPARE(targets.size(), 21);
     QCOMPARE(targets.back(), QByteArray("/r20"));
 }
 
 void TestStatusBrowser::redirectLoop()
 {
-    M_Server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
-    M_Server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
+    m_server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
+    m_server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/ping")), M_Server->url("/ping"));
-    QCOMPARE(M_Server->targets().size(), 21);
-    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/ping"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/ping")), m_server->url("/ping"));
+    QCOMPARE(m_server->targets().size(), 21);
+    QCOMPARE(m_browser->LocationURL(), m_server->url("/ping"));
 }
 
 void TestStatusBrowser::failedLoads_data()
@@ -234,12 +234,12 @@ void TestStatusBrowser::failedLoads()
     QFETCH(int, status);
     const QByteArray page = "<html><body>error page</body></html>";
     if (status == 0)
-        M_Server->setRoute("/online.ww", ScriptedResponse::close());
+        m_server->setRoute("/online.ww", ScriptedResponse::close());
     else if (status > 0)
-        M_Server->setRoute("/online.ww", ScriptedResponse::status(status).withHeader("Content-Type", "text/html").withBody(page));
+        m_server->setRoute("/online.ww", ScriptedResponse::status(status).withHeader("Content-Type", "text/html").withBody(page));
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(address));
-    QCOMPARE(M_Browser->LocationURL(), M_Server->url(address));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(address));
+    QCOMPARE(m_browser->LocationURL(), m_server->url(address));
 }
 
 void TestStatusBrowser::unreachableAddresses_data()
@@ -260,11 +260,11 @@ void TestStatusBrowser::unreachableAddresses()
     QFETCH(QString, address);
     QFETCH(QString, location);
     const auto withPort = [this](const QString& text) {
-        return text.contains(u"%1") ? text.arg(M_Server->port()) : text;
+        return text.contains(u"%1") ? text.arg(m_server->port()) : text;
     };
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, withPort(address)), withPort(location));
-    QCOMPARE(M_Browser->LocationURL(), withPort(location));
+    QCOMPARE(NavigateAndComplete(*m_browser, withPort(address)), withPort(location));
+    QCOMPARE(m_browser->LocationURL(), withPort(location));
 }
 
 void TestStatusBrowser::refusedConnection()
@@ -272,20 +272,20 @@ void TestStatusBrowser::refusedConnection()
     auto closed = std::make_unique<LoopbackHttpServer>();
     const QString refused = closed->url("/online.ww?uid=a");
     closed->stopListening();
-    M_Server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8()));
+    m_server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8()));
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, refused), refused);
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/to-refused")), refused);
+    QCOMPARE(NavigateAndComplete(*m_browser, refused), refused);
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/to-refused")), refused);
     QCOMPARE(closed->targets(), QByteArrayList());
 }
 
 void TestStatusBrowser::locationWhileUnderWay()
 {
-    QSignalSpy completed(M_Browser.get(), &StatusBrowser::DocumentComplete);
-    M_Browser->Navigate(M_Server->url("/to-hang"));
-    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/to-hang"));
-    QVERIFY(WaitForTarget(*M_Server, "/hang"));
-    QTRY_COMPARE_WITH_TIMEOUT(M_Browser->LocationURL(), M_Server->url("/hang"), CompletionTimeout);
+    QSignalSpy completed(m_browser.get(), &StatusBrowser::DocumentComplete);
+    m_browser->Navigate(m_server->url("/to-hang"));
+    QCOMPARE(m_browser->LocationURL(), m_server->url("/to-hang"));
+    QVERIFY(WaitForTarget(*m_server, "/hang"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationURL(), m_server->url("/hang"), CompletionTimeout);
     QVERIFY(completed.isEmpty());
 }
 
@@ -305,19 +305,19 @@ void TestStatusBrowser::newNavigationAbandonsTheOneUnderWay()
 {
     QFETCH(QString, first);
     QFETCH(QByteArray, reached);
-    QSignalSpy completed(M_Browser.get(), &StatusBrowser::DocumentComplete);
+    QSignalSpy completed(m_browser.get(), &StatusBrowser::DocumentComplete);
 
-    M_Browser->Navigate(M_Server->url(first));
+    m_browser->Navigate(m_server->url(first));
     if (!reached.isEmpty())
-        QVERIFY(WaitForTarget(*M_Server, reached));
-    M_Browser->Navigate(M_Server->url("/dir/start"));
+        QVERIFY(WaitForTarget(*m_server, reached));
+    m_browser->Navigate(m_server->url("/dir/start"));
 
     QVERIFY(completed.wait(CompletionTimeout));
     // The first must not complete later either, also once its connection is gone.
     QTest::qWait(SettleTime * 3);
     QCOMPARE(completed.size(), 1);
-    QCOMPARE(completed.front().at(1).toString(), M_Server->url("/dir/img/77-19.gif"));
-    QCOMPARE(M_Browser->LocationURL(), M_Server->url("/dir/img/77-19.gif"));
+    QCOMPARE(completed.front().at(1).toString(), m_server->url("/dir/img/77-19.gif"));
+    QCOMPARE(m_browser->LocationURL(), m_server->url("/dir/img/77-19.gif"));
 }
 
 void TestStatusBrowser::wireForm_data()
@@ -351,33 +351,33 @@ void TestStatusBrowser::wireForm()
     QFETCH(QByteArray, target);
     QFETCH(QString, location);
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
-    QCOMPARE(M_Server->targets(), QByteArrayList{target});
-    QCOMPARE(M_Server->requests().front().method, QByteArray("GET"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(location));
+    QCOMPARE(m_server->targets(), QByteArrayList{target});
+    QCOMPARE(m_server->requests().front().method, QByteArray("GET"));
 }
 
 void TestStatusBrowser::browserHeadersOnEveryHop()
 {
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/a")), M_Server->url("/c.gif"));
-    const QList<RecordedRequest> requests = M_Server->requests();
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/a")), m_server->url("/c.gif"));
+    const QList<RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 3);
     for (const RecordedRequest& request : requests) {
         QVERIFY2(request.header("User-Agent").startsWith("Mozilla/5.0 "), request.target);
         QVERIFY2(request.header("Accept").contains("image/"), request.target);
-        QCOMPARE(request.header("Host"), QByteArray("127.0.0.1:") + QByteArray::number(M_Server->port()));
+        QCOMPARE(request.header("Host"), QByteArray("127.0.0.1:") + QByteArray::number(m_server->port()));
     }
 }
 
 void TestStatusBrowser::repliesAreReleased()
 {
     for (int i = 0; i < 10; ++i) {
-        M_Browser->Navigate(M_Server->url("/hang"));
-        M_Browser->Navigate(M_Server->url("/a"));
+        m_browser->Navigate(m_server->url("/hang"));
+        m_browser->Navigate(m_server->url("/a"));
     }
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/see-other")), M_Server->url("/c.gif"));
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/online.ww")), M_Server->url("/online.ww"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/see-other")), m_server->url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/online.ww")), m_server->url("/online.ww"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(M_Browser->findChildren<QNetworkReply*>().size(), 0);
+    QCOMPARE(m_browser->findChildren<QNetworkReply*>().size(), 0);
 }
 
 void TestStatusBrowser::endlessBodiesAreNeverRead_data()
@@ -399,9 +399,9 @@ void TestStatusBrowser::endlessBodiesAreNeverRead()
     QFETCH(QString, location);
     QFETCH(int, requests);
 
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url(address)), M_Server->url(location));
-    QCOMPARE(M_Server->requests().size(), requests);
-    QTRY_COMPARE_WITH_TIMEOUT(M_Server->endlessAnswersOpen(), 0, CompletionTimeout);
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(location));
+    QCOMPARE(m_server->requests().size(), requests);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->endlessAnswersOpen(), 0, CompletionTimeout);
 }
 
 void TestStatusBrowser::endings_data()
@@ -445,20 +445,20 @@ void TestStatusBrowser::endings()
         const LoopbackHttpServer closed;
         refused = closed.url();
     }
-    M_Server->setRoute("/server-error", ScriptedResponse::status(500));
-    M_Server->setRoute("/closed", ScriptedResponse::close());
-    M_Server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
-    M_Server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
-    M_Server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
-    const QString target = QString(address).replace("{here}", M_Server->url()).replace("{refused}", refused);
-    QCOMPARE(NavigateAndComplete(*M_Browser, M_Server->url("/gone")), M_Server->url("/missing"));
+    m_server->setRoute("/server-error", ScriptedResponse::status(500));
+    m_server->setRoute("/closed", ScriptedResponse::close());
+    m_server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
+    m_server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
+    m_server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
+    const QString target = QString(address).replace("{here}", m_server->url()).replace("{refused}", refused);
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/gone")), m_server->url("/missing"));
 
-    QVERIFY(!NavigateAndComplete(*M_Browser, target).isEmpty());
-    QCOMPARE(M_Browser->Failed(), failed);
-    QCOMPARE(M_Browser->Redirects(), redirects);
-    QCOMPARE(M_Browser->HttpStatus(), httpStatus);
-    QCOMPARE(M_Browser->NetworkError(), networkError);
-    QCOMPARE(M_Browser->NetworkErrorString().isEmpty(), networkError == QNetworkReply::NoError);
+    QVERIFY(!NavigateAndComplete(*m_browser, target).isEmpty());
+    QCOMPARE(m_browser->failed(), failed);
+    QCOMPARE(m_browser->redirects(), redirects);
+    QCOMPARE(m_browser->httpStatus(), httpStatus);
+    QCOMPARE(m_browser->networkError(), networkError);
+    QCOMPARE(m_browser->networkErrorString().isEmpty(), networkError == QNetworkReply::NoError);
 }
 
 QTEST_GUILESS_MAIN(TestStatusBrowser)

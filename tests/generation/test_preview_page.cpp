@@ -66,22 +66,22 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        ::getrlimit(RLIMIT_FSIZE, &M_Before);
-        const rlimit limit{bytes, M_Before.rlim_max};
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        M_SignalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        m_signalBefore = std::signal(SIGXFSZ, SIG_IGN);
     }
     ~FileSizeLimit()
     {
-        ::setrlimit(RLIMIT_FSIZE, &M_Before);
-        std::signal(SIGXFSZ, M_SignalBefore);
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signalBefore);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit M_Before{};
-    void (*M_SignalBefore)(int) = SIG_DFL;
+    rlimit m_before{};
+    void (*m_signalBefore)(int) = SIG_DFL;
 };
 
 } // namespace

@@ -37,9 +37,9 @@ QString ProgramFolder(const QTemporaryDir& tree, bool installed)
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const char* value)
-        : M_Name(name)
-        , M_WasSet(qEnvironmentVariableIsSet(name))
-        , M_Before(qgetenv(name))
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_before(qgetenv(name))
     {
         if (value)
             qputenv(name, value);
@@ -48,16 +48,16 @@ public:
     }
     ~ScopedVariable()
     {
-        if (M_WasSet)
-            qputenv(M_Name, M_Before);
+        if (m_wasSet)
+            qputenv(m_name, m_before);
         else
-            qunsetenv(M_Name);
+            qunsetenv(m_name);
     }
 
 private:
-    const char* M_Name;
-    bool M_WasSet;
-    QByteArray M_Before;
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_before;
 };
 
 } // namespace

@@ -74,26 +74,26 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        return Control<T>(M_Form, name);
+        return Control<T>(m_form, name);
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
     void closeNextMessageBox(QString* text);
     void showActive();
 
-    QTemporaryDir M_Folder;
-    Form1* M_Form = nullptr;
+    QTemporaryDir m_folder;
+    Form1* m_form = nullptr;
 };
 
 void TestForm1::init()
 {
     qApp->setStyleSheet(QString());
-    M_Form = new Form1(M_Folder.path(), Base);
+    m_form = new Form1(m_folder.path(), Base);
 }
 
 void TestForm1::cleanup()
 {
-    delete M_Form;
-    M_Form = nullptr;
+    delete m_form;
+    m_form = nullptr;
 }
 
 void TestForm1::closeNextMessageBox(QString* text)
@@ -108,9 +108,9 @@ void TestForm1::closeNextMessageBox(QString* text)
 
 void TestForm1::showActive()
 {
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestForm1::controlGeometry_data()
@@ -162,7 +162,7 @@ void TestForm1::controlGeometry()
     QFETCH(QString, container);
     QFETCH(QRect, geometry);
 
-    auto* widget = M_Form->findChild<QWidget*>(name);
+    auto* widget = m_form->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), container);
     QCOMPARE(widget->geometry(), geometry);
@@ -198,25 +198,25 @@ void TestForm1::labelsSizeToCaptionAndNameTheirBox()
 
 void TestForm1::windowSettings()
 {
-    QCOMPARE(M_Form->windowTitle(), QStringLiteral("Corvella"));
-    QCOMPARE(M_Form->size(), QSize(747, 430));
-    QCOMPARE(M_Form->minimumSize(), M_Form->maximumSize());
-    const Qt::WindowFlags flags = M_Form->windowFlags();
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Corvella"));
+    QCOMPARE(m_form->size(), QSize(747, 430));
+    QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+    const Qt::WindowFlags flags = m_form->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!M_Form->windowIcon().isNull());
+    QVERIFY(!m_form->windowIcon().isNull());
     QList<QSize> sizes;
     for (const int size : ProgramIconSizes())
         sizes << QSize(size, size);
-    QCOMPARE(M_Form->windowIcon().availableSizes(), sizes);
+    QCOMPARE(m_form->windowIcon().availableSizes(), sizes);
 }
 
 void TestForm1::startState()
 {
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     QCOMPARE(QApplication::focusWidget(), control<QWidget>("Text1"));
 
     for (const char* box : {"Text1", "Text2", "Text4"})
@@ -245,7 +245,7 @@ void TestForm1::startState()
     QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
     // The picture stores lie wholly beyond the right edge, so they never show.
     for (const char* hidden : {"Image2", "Image3"})
-        QVERIFY(!M_Form->rect().intersects(control<QWidget>(hidden)->geometry()));
+        QVERIFY(!m_form->rect().intersects(control<QWidget>(hidden)->geometry()));
 
     for (const char* pointer : {"Option1", "Option2", "AniGIF1", "AniGIF2"})
         QCOMPARE(control<QWidget>(pointer)->cursor().hotSpot(), QPoint(5, 0));
@@ -258,9 +258,9 @@ void TestForm1::stackingWhereControlsOverlap()
         QWidget* hit = container->childAt(widget->geometry().center());
         return hit == widget || widget->isAncestorOf(hit);
     };
-    QVERIFY(upper(M_Form, "Option3"));
-    QVERIFY(upper(M_Form, "Option4"));
-    QVERIFY(upper(M_Form, "Command3"));
+    QVERIFY(upper(m_form, "Option3"));
+    QVERIFY(upper(m_form, "Option4"));
+    QVERIFY(upper(m_form, "Command3"));
     QVERIFY(upper(control<QWidget>("Frame1"), "AniGIF1"));
     QVERIFY(upper(control<QWidget>("Frame1"), "AniGIF2"));
     // The option's own mark stays uncovered left of the sample.
@@ -286,8 +286,8 @@ void TestForm1::tabChain()
 
 void TestForm1::optionGroupsAreIndependent()
 {
-    M_Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     auto* option1 = control<QRadioButton>("Option1");
     auto* option2 = control<QRadioButton>("Option2");
     auto* option3 = control<QRadioButton>("Option3");
@@ -377,9 +377,9 @@ void TestForm1::generateUsesTheNameAtOnceAndKeepsTheStatus()
 
 void TestForm1::codeBoxIsReadOnlyButSelectableAndCopyable()
 {
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     control<QRadioButton>("Option4")->setChecked(true);
     control<QLineEdit>("Text1")->setText(QStringLiteral("abc"));
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
@@ -500,9 +500,9 @@ void TestForm1::pastedOrDroppedTextLosesItsLineBreaks()
     QFETCH(bool, drop);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     auto* edit = control<QLineEdit>(box.toLatin1());
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("<>"));

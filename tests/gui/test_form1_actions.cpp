@@ -88,10 +88,10 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        return Control<T>(M_Form, name);
+        return Control<T>(m_form, name);
     }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
-    QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())); }
+    QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(m_folder.path().toStdU16String())); }
     void generate(const QString& name, const QString& hover, const char* kindOption = "Option3");
     // The window of a program in programFolder, made with the environment as it is now.
     void replaceForm(const QString& programFolder);
@@ -100,30 +100,30 @@ private:
     bool preview(const std::function<void(QWidget*)>& inspect = {});
     QString clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon = nullptr, int* buttons = nullptr);
 
-    QTemporaryDir M_Folder;
-    Form1* M_Form = nullptr;
+    QTemporaryDir m_folder;
+    Form1* m_form = nullptr;
 };
 
 void TestForm1Actions::init()
 {
-    M_Form = new Form1(M_Folder.path(), Base);
-    M_Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    m_form = new Form1(m_folder.path(), Base);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestForm1Actions::cleanup()
 {
-    delete M_Form;
-    M_Form = nullptr;
+    delete m_form;
+    m_form = nullptr;
     QFile::remove(pageFilePath());
     QDir(pageFilePath()).removeRecursively();
 }
 
 void TestForm1Actions::replaceForm(const QString& programFolder)
 {
-    delete M_Form;
-    M_Form = new Form1(programFolder, Base);
-    M_Form->show();
+    delete m_form;
+    m_form = new Form1(programFolder, Base);
+    m_form->show();
 }
 
 void TestForm1Actions::generate(const QString& name, const QString& hover, const char* kindOption)
@@ -277,7 +277,7 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     QVERIFY2(message.contains(pageFilePath()), qPrintable(message));
     QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(message));
     QCOMPARE(statusMessage(), before);
-    QVERIFY(M_Form->isVisible());
+    QVERIFY(m_form->isVisible());
 }
 
 void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
@@ -289,7 +289,7 @@ void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(tree.filePath(QStringLiteral("home/.cache"))));
     replaceForm(programFolder);
     qunsetenv("XDG_CACHE_HOME");
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 
     // The badge address goes nowhere but loopback.
     control<CodeBox>("Text3")->setText(QStringLiteral("<img src=\"http://127.0.0.1:9/badge.gif\" title=\"和我联系\" />"));
@@ -322,7 +322,7 @@ void TestForm1Actions::cacheFolderThatCannotBeMadeIsReported()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName()));
     replaceForm(InstalledProgramFolder(tree));
     qunsetenv("XDG_CACHE_HOME");
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 
     generate(QStringLiteral("a"), QString());
     bool previewShown = false;

@@ -51,25 +51,25 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        return Control<T>(M_Form, name);
+        return Control<T>(m_form, name);
     }
 
-    QTemporaryDir M_Folder;
-    Form1* M_Form = nullptr;
+    QTemporaryDir m_folder;
+    Form1* m_form = nullptr;
 };
 
 void TestForm1LongText::init()
 {
-    M_Form = new Form1(M_Folder.path(), Base);
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form = new Form1(m_folder.path(), Base);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestForm1LongText::cleanup()
 {
-    delete M_Form;
-    M_Form = nullptr;
+    delete m_form;
+    m_form = nullptr;
 }
 
 void TestForm1LongText::longPasteIsKeptWhole_data()

@@ -48,7 +48,7 @@ private:
     template <typename T>
     T* control(const char* name) const
     {
-        return Control<T>(M_Form, name);
+        return Control<T>(m_form, name);
     }
     QLabel* image1() const { return control<QLabel>("Image1"); }
     QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
@@ -56,27 +56,27 @@ private:
     // Queries name and waits for the result to be applied.
     void query(const QString& name);
 
-    QTemporaryDir M_Folder;
-    LoopbackHttpServer* M_Server = nullptr;
-    Form1* M_Form = nullptr;
+    QTemporaryDir m_folder;
+    LoopbackHttpServer* m_server = nullptr;
+    Form1* m_form = nullptr;
 };
 
 void TestForm1Query::init()
 {
-    M_Server = new LoopbackHttpServer;
-    M_Server->setDefaultRoute(ScriptedResponse::ok("image/gif", Gif));
-    M_Form = new Form1(M_Folder.path(), M_Server->url());
+    m_server = new LoopbackHttpServer;
+    m_server->setDefaultRoute(ScriptedResponse::ok("image/gif", Gif));
+    m_form = new Form1(m_folder.path(), m_server->url());
 }
 
 void TestForm1Query::cleanup()
 {
-    delete M_Form;
-    delete M_Server;
+    delete m_form;
+    delete m_server;
 }
 
 void TestForm1Query::redirectStatusTo(const QByteArray& imagePath)
 {
-    M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, imagePath));
+    m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, imagePath));
 }
 
 void TestForm1Query::query(const QString& name)
@@ -104,9 +104,9 @@ void TestForm1Query::requestOnTheWire()
     QFETCH(QByteArray, target);
     redirectStatusTo("/img/77-18.gif");
     query(name);
-    QCOMPARE(M_Server->targets().value(0), target);
-    QCOMPARE(M_Server->requests().value(0).method, QByteArray("GET"));
-    QCOMPARE(M_Server->targets().value(1), QByteArray("/img/77-18.gif"));
+    QCOMPARE(m_server->targets().value(0), target);
+    QCOMPARE(m_server->requests().value(0).method, QByteArray("GET"));
+    QCOMPARE(m_server->targets().value(1), QByteArray("/img/77-18.gif"));
 }
 
 void TestForm1Query::resultsSwapThePicture()
@@ -181,15 +181,15 @@ void TestForm1Query::failedLoadsEndNotQueried()
             LoopbackHttpServer closed;
             closedBase = closed.url();
         }
-        delete M_Form;
-        M_Form = new Form1(M_Folder.path(), closedBase);
+        delete m_form;
+        m_form = new Form1(m_folder.path(), closedBase);
         image1()->setToolTip(QStringLiteral("当前离线或隐身"));
     } else if (failure == QLatin1String("404"))
-        M_Server->setRoute("/online.ww", ScriptedResponse::status(404));
+        m_server->setRoute("/online.ww", ScriptedResponse::status(404));
     else if (failure == QLatin1String("500"))
-        M_Server->setRoute("/online.ww", ScriptedResponse::status(500));
+        m_server->setRoute("/online.ww", ScriptedResponse::status(500));
     else if (failure == QLatin1String("loop"))
-        M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/online.ww?v=2"));
+        m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/online.ww?v=2"));
     const QString status = statusMessage();
     query(QStringLiteral("a"));
 
@@ -199,17 +199,17 @@ void TestForm1Query::failedLoadsEndNotQueried()
     QVERIFY(!QApplication::activeModalWidget());
     const auto topLevels = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(topLevels.begin(), topLevels.end(), [this](QWidget* window) {
-        return window != M_Form && window->isVisible();
+        return window != m_form && window->isVisible();
     }));
 }
 
 void TestForm1Query::unansweredQueryChangesNothingAndTheNextOneApplies()
 {
-    M_Server->setRoute("/online.ww", ScriptedResponse::hang());
+    m_server->setRoute("/online.ww", ScriptedResponse::hang());
     QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
     control<QLineEdit>("Text4")->setText(QStringLiteral("slow"));
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(M_Server->requests().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
     QTest::qWait(200);
     QCOMPARE(completed.size(), 0);
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
@@ -219,7 +219,7 @@ void TestForm1Query::unansweredQueryChangesNothingAndTheNextOneApplies()
     query(QStringLiteral("quick"));
     QCOMPARE(completed.size(), 1);
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
-    QVERIFY(M_Server->targets().contains("/online.ww?v=2&uid=quick&s=1"));
+    QVERIFY(m_server->targets().contains("/online.ww?v=2&uid=quick&s=1"));
 }
 
 void TestForm1Query::emptyNameMakesNoRequest()
@@ -227,7 +227,7 @@ void TestForm1Query::emptyNameMakesNoRequest()
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
     QCOMPARE(statusMessage(), QStringLiteral("请输入用户名"));
     QTest::qWait(100);
-    QVERIFY(M_Server->requests().isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
     QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
 }
@@ -278,12 +278,12 @@ void TestForm1Query::hostileNames()
             const LoopbackHttpServer closed;
             closedBase = closed.url();
         }
-        delete M_Form;
-        M_Form = new Form1(M_Folder.path(), closedBase);
-        M_Server->setRoute("/offline", ScriptedResponse::redirect(302, "/img/77-18.gif"));
+        delete m_form;
+        m_form = new Form1(m_folder.path(), closedBase);
+        m_server->setRoute("/offline", ScriptedResponse::redirect(302, "/img/77-18.gif"));
         // An offline result first, loaded straight from the running server.
         QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
-        control<StatusBrowser>("W1")->Navigate(M_Server->url("/offline"));
+        control<StatusBrowser>("W1")->Navigate(m_server->url("/offline"));
         QVERIFY(completed.wait(20000));
     } else {
         redirectStatusTo("/img/77-18.gif");
@@ -296,16 +296,16 @@ void TestForm1Query::hostileNames()
     else if (answer == QLatin1String("online redirect"))
         redirectStatusTo("/img/77-19.gif");
     else if (answer == QLatin1String("404"))
-        M_Server->setRoute("/online.ww", ScriptedResponse::status(404));
+        m_server->setRoute("/online.ww", ScriptedResponse::status(404));
     else if (answer == QLatin1String("hang"))
-        M_Server->setRoute("/online.ww", ScriptedResponse::hang());
+        m_server->setRoute("/online.ww", ScriptedResponse::hang());
 
     if (answer == QLatin1String("hang")) {
         QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
-        const qsizetype asked = M_Server->requests().size();
+        const qsizetype asked = m_server->requests().size();
         control<QLineEdit>("Text4")->setText(name);
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(M_Server->requests().size(), asked + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), asked + 1, 20000);
         QTest::qWait(200);
         QCOMPARE(completed.size(), 0);
     } else {
@@ -319,15 +319,15 @@ void TestForm1Query::hostileNames()
 // The badge never ends; the result is applied all the same, once.
 void TestForm1Query::answerWithAnEndlessBody()
 {
-    M_Server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/img/77-19.gif").withEndlessBody());
-    M_Server->setRoute("/img/77-19.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
+    m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/img/77-19.gif").withEndlessBody());
+    m_server->setRoute("/img/77-19.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
     QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
     query(QStringLiteral("a"));
     QTest::qWait(200);
     QCOMPARE(completed.size(), 1);
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
     QCOMPARE(image1()->height(), 19);
-    QTRY_COMPARE_WITH_TIMEOUT(M_Server->endlessAnswersOpen(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->endlessAnswersOpen(), 0, 20000);
 }
 
 void TestForm1Query::enterInTheQueryBoxQueries_data()
@@ -340,9 +340,9 @@ void TestForm1Query::enterInTheQueryBoxQueries_data()
 void TestForm1Query::enterInTheQueryBoxQueries()
 {
     QFETCH(int, key);
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     // A name for the code as well: Enter here must not generate.
     control<QLineEdit>("Text1")->setText(QStringLiteral("x"));
     auto* text4 = control<QLineEdit>("Text4");
@@ -355,7 +355,7 @@ void TestForm1Query::enterInTheQueryBoxQueries()
     QTest::keyClicks(text4, QStringLiteral("someone"));
     QTest::keyClick(text4, Qt::Key(key));
     QVERIFY(completed.wait(20000));
-    QCOMPARE(M_Server->targets().value(0), QByteArray("/online.ww?v=2&uid=someone&s=1"));
+    QCOMPARE(m_server->targets().value(0), QByteArray("/online.ww?v=2&uid=someone&s=1"));
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
     QVERIFY(control<CodeBox>("Text3")->text().isEmpty());
 }

@@ -35,31 +35,31 @@ private slots:
     void intentToPreviewBringsTheEngine();
 
 private:
-    static QByteArray MappedFiles();
-    static bool EngineMapped();
+    static QByteArray mappedFiles();
+    static bool engineMapped();
 
-    Form1* M_Form = nullptr;
+    Form1* m_form = nullptr;
 };
 
-QByteArray TestForm1Start::MappedFiles()
+QByteArray TestForm1Start::mappedFiles()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
-bool TestForm1Start::EngineMapped()
+bool TestForm1Start::engineMapped()
 {
-    return MappedFiles().contains("libQt6WebEngine");
+    return mappedFiles().contains("libQt6WebEngine");
 }
 
 void TestForm1Start::initTestCase()
 {
     // Off the window, wherever an earlier test left it.
     QCursor::setPos(0, 0);
-    M_Form = new Form1;
-    M_Form->show();
-    M_Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(M_Form));
+    m_form = new Form1;
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestForm1Start::cleanupTestCase()
@@ -83,20 +83,20 @@ void TestForm1Start::nothingBeyondTheWindowsNeedsIsLoaded_data()
 void TestForm1Start::nothingBeyondTheWindowsNeedsIsLoaded()
 {
     QFETCH(QByteArray, library);
-    const QByteArray mapped = MappedFiles();
+    const QByteArray mapped = mappedFiles();
     QVERIFY(!mapped.isEmpty());
     QVERIFY2(!mapped.contains(library), library.constData());
 }
 
 void TestForm1Start::theBadgeReaderIsLoaded()
 {
-    QVERIFY(MappedFiles().contains("imageformats/libqgif.so"));
+    QVERIFY(mappedFiles().contains("imageformats/libqgif.so"));
 }
 
 // The text boxes' context menu and the message boxes' button come from Qt itself.
 void TestForm1Start::qtsOwnTextsAreChinese()
 {
-    auto* text1 = M_Form->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text1 = m_form->findChild<QLineEdit*>(QStringLiteral("Text1"));
     QVERIFY(text1);
     const std::unique_ptr<QMenu> menu(text1->createStandardContextMenu());
     QStringList entries;
@@ -114,28 +114,28 @@ void TestForm1Start::qtsOwnTextsAreChinese()
         button = box->button(QMessageBox::Ok)->text();
         box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(M_Form->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
     QCOMPARE(button, QStringLiteral("确定"));
 }
 
 void TestForm1Start::useWithoutIntentToPreviewLeavesTheEngineOut()
 {
-    QTest::keyClicks(Control<QLineEdit>(M_Form, "Text1"), QStringLiteral("abc"));
+    QTest::keyClicks(Control<QLineEdit>(m_form, "Text1"), QStringLiteral("abc"));
     // Tabbing through every control before Preview; the next Tab would reach it.
-    auto* option3 = Control<QRadioButton>(M_Form, "Option3");
+    auto* option3 = Control<QRadioButton>(m_form, "Option3");
     for (int step = 0; step < 15 && QApplication::focusWidget() != option3; ++step)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), option3);
     // UBB code cannot be previewed.
-    Control<QRadioButton>(M_Form, "Option4")->setChecked(true);
-    QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+    Control<QRadioButton>(m_form, "Option4")->setChecked(true);
+    QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
     // The pointer over Preview's neighbours, and Copy clicked.
     for (const char* neighbour : {"Command5", "Command6", "Command2"})
-        QTest::mouseMove(Control<QPushButton>(M_Form, neighbour));
-    QTest::mouseClick(Control<QPushButton>(M_Form, "Command5"), Qt::LeftButton);
+        QTest::mouseMove(Control<QPushButton>(m_form, neighbour));
+    QTest::mouseClick(Control<QPushButton>(m_form, "Command5"), Qt::LeftButton);
     // Long enough for a load to have begun, had anything started one.
     QTest::qWait(500);
-    QVERIFY(!EngineMapped());
+    QVERIFY(!engineMapped());
 }
 
 void TestForm1Start::intentToPreviewBringsTheEngine_data()
@@ -149,21 +149,21 @@ void TestForm1Start::intentToPreviewBringsTheEngine_data()
 void TestForm1Start::intentToPreviewBringsTheEngine()
 {
     QFETCH(QString, sign);
-    if (EngineMapped())
+    if (engineMapped())
         QSKIP("an earlier sign brought the engine; each sign also runs in a process of its own");
-    auto* command4 = Control<QPushButton>(M_Form, "Command4");
+    auto* command4 = Control<QPushButton>(m_form, "Command4");
     if (sign == QLatin1String("pointer")) {
         QTest::mouseMove(command4);
     } else if (sign == QLatin1String("focus")) {
-        Control<QRadioButton>(M_Form, "Option4")->setFocus(Qt::TabFocusReason);
+        Control<QRadioButton>(m_form, "Option4")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), command4);
     } else {
-        Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("abc"));
-        Control<QRadioButton>(M_Form, "Option3")->setChecked(true);
-        QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+        Control<QLineEdit>(m_form, "Text1")->setText(QStringLiteral("abc"));
+        Control<QRadioButton>(m_form, "Option3")->setChecked(true);
+        QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(EngineMapped(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(engineMapped(), 20000);
 }
 
 int main(int argc, char* argv[])

@@ -47,33 +47,33 @@ int PixelsNear(const QImage& image, QColor colour)
 class MoveCounter : public QObject {
 public:
     explicit MoveCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count() const { return M_Count; }
+    int count() const { return m_count; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        M_Count += event->type() == QEvent::MouseMove ? 1 : 0;
+        m_count += event->type() == QEvent::MouseMove ? 1 : 0;
         return false;
     }
 
 private:
-    int M_Count = 0;
+    int m_count = 0;
 };
 
 // Sets the C library's locale for one test and puts the old one back.
 class LocaleScope {
 public:
     explicit LocaleScope(const char* locale)
-        : M_Old(setlocale(LC_ALL, nullptr))
+        : m_old(setlocale(LC_ALL, nullptr))
     {
-        M_Set = setlocale(LC_ALL, locale) != nullptr;
+        m_set = setlocale(LC_ALL, locale) != nullptr;
     }
-    ~LocaleScope() { setlocale(LC_ALL, M_Old.constData()); }
-    bool isSet() const { return M_Set; }
+    ~LocaleScope() { setlocale(LC_ALL, m_old.constData()); }
+    bool isSet() const { return m_set; }
 
 private:
-    QByteArray M_Old;
-    bool M_Set = false;
+    QByteArray m_old;
+    bool m_set = false;
 };
 
 } // namespace
@@ -116,19 +116,19 @@ private:
     static PreviewBrowser* browser(Form2* form, const char* name);
     static QLabel* label(Form2* form);
 
-    QTemporaryDir M_Folder;
-    EchoPageServer M_Server;
+    QTemporaryDir m_folder;
+    EchoPageServer m_server;
 };
 
 void TestForm2::initTestCase()
 {
-    QVERIFY(M_Folder.isValid());
-    QVERIFY(M_Server.isListening());
+    QVERIFY(m_folder.isValid());
+    QVERIFY(m_server.isListening());
 }
 
 void TestForm2::init()
 {
-    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("hover")));
+    writePage(m_folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("hover")));
 }
 
 void TestForm2::cleanup()
@@ -145,13 +145,13 @@ QString TestForm2::snippet(const QString& name, const QString& hover) const
     const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
     QString code = QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, encoded, 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
-    return code.replace(base, M_Server.url(QString()).toString());
+    return code.replace(base, m_server.url(QString()).toString());
 }
 
 QString TestForm2::chatAddress(const QString& name) const
 {
     const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
-    return QString::fromStdU16String(ChatAddress(M_Server.url(QString()).toString().toStdU16String(), encoded, 1));
+    return QString::fromStdU16String(ChatAddress(m_server.url(QString()).toString().toStdU16String(), encoded, 1));
 }
 
 void TestForm2::writePage(const QString& folder, const QString& code) const
@@ -190,7 +190,7 @@ QLabel* TestForm2::label(Form2* form)
 
 void TestForm2::windowAsLaidOut()
 {
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     QCOMPARE(form->objectName(), QStringLiteral("Form2"));
     QCOMPARE(form->windowTitle(), QStringLiteral("代码预览"));
     QCOMPARE(form->windowType(), Qt::Dialog);
@@ -225,7 +225,7 @@ void TestForm2::controlsAsLaidOut()
     QFETCH(QString, name);
     QFETCH(QString, container);
     QFETCH(QRect, geometry);
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     auto* control = form->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), container);
@@ -241,7 +241,7 @@ void TestForm2::controlsAsLaidOut()
 void TestForm2::stackingAndTabOrder()
 {
     // As laid out; once shown, the engine relinks each browser as it makes its input widget.
-    Form2 form(M_Folder.path());
+    Form2 form(m_folder.path());
     const QStringList named = {"Picture1", "Label1", "WebBrowser2", "WebBrowser1"};
     QStringList order;
     QWidget* start = form.findChild<QWidget*>(QStringLiteral("Picture1"));
@@ -272,7 +272,7 @@ void TestForm2::noIconEvenWhenTheApplicationHasOne()
     QPixmap red(16, 16);
     red.fill(Qt::red);
     QApplication::setWindowIcon(QIcon(red));
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     for (const QIcon& icon : {form->windowIcon(), form->windowHandle()->icon()}) {
         const QImage shown = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!shown.isNull());
@@ -293,7 +293,7 @@ void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt_data()
 void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt()
 {
     QFETCH(QString, folderEnd);
-    const QString folder = M_Folder.path() + folderEnd;
+    const QString folder = m_folder.path() + folderEnd;
     const QString code = snippet(QStringLiteral("中文"), QStringLiteral("hover"));
     writePage(folder, code);
     auto form = openPreview(folder);
@@ -302,9 +302,9 @@ void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt()
     QCOMPARE(shown->url().toLocalFile().endsWith(QLatin1String("//test.htm")), !folderEnd.isEmpty());
 
     const QString source = RunScript(shown->page(), QStringLiteral("document.querySelector('p[align=center] > a > img').getAttribute('src')")).toString();
-    QCOMPARE(source, M_Server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
+    QCOMPARE(source, m_server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
     // The badge itself comes from the service.
-    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), WebTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), WebTimeout);
 }
 
 void TestForm2::hoverTextReadsBackAsTyped_data()
@@ -321,8 +321,8 @@ void TestForm2::hoverTextReadsBackAsTyped()
     const LocaleScope scope(locale.constData());
     QVERIFY(scope.isSet());
     const QString hover = QStringLiteral("点击这里给我发消息 – ✓");
-    writePage(M_Folder.path(), snippet(QStringLiteral("中文"), hover));
-    auto form = openPreview(M_Folder.path());
+    writePage(m_folder.path(), snippet(QStringLiteral("中文"), hover));
+    auto form = openPreview(m_folder.path());
     QWebEnginePage* page = browser(form.get(), "WebBrowser1")->page();
     QCOMPARE(RunScript(page, QStringLiteral("document.querySelector('img').title")).toString(), hover);
     QCOMPARE(RunScript(page, QStringLiteral("document.querySelector('img').alt")).toString(), hover);
@@ -342,7 +342,7 @@ void TestForm2::noContextMenuAlsoAfterReload()
 {
     QFETCH(bool, menuKey);
     QFETCH(bool, reload);
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
     if (reload) {
         QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
@@ -380,7 +380,7 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2_data()
 void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
 {
     QFETCH(bool, clickBadge);
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
     PreviewBrowser* spare = browser(form.get(), "WebBrowser2");
     const QUrl page = shown->url();
@@ -408,7 +408,7 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(spare->url(), chat, WebTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(M_Server.requestedPaths().contains(chat.toString(QUrl::FullyEncoded).mid(M_Server.url(QString()).toString().size())),
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(chat.toString(QUrl::FullyEncoded).mid(m_server.url(QString()).toString().size())),
                              WebTimeout);
     QCOMPARE(shown->url(), page);
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
@@ -432,7 +432,7 @@ void TestForm2::refreshLabelColoursAndReload()
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, skin);
     qApp->setStyleSheet(skin);
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     QLabel* refresh = label(form.get());
     auto* bar = form->findChild<QFrame*>(QStringLiteral("Picture1"));
     PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
@@ -455,7 +455,7 @@ void TestForm2::refreshLabelColoursAndReload()
     QCOMPARE(textPixels(skinBlue), 0);
 
     // A press reloads the file as it is now.
-    writePage(M_Folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
+    writePage(m_folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
     QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
     QTest::mousePress(refresh, button, {}, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(green) > 0, WebTimeout);
@@ -478,7 +478,7 @@ void TestForm2::refreshLabelColoursAndReload()
 
 void TestForm2::tabNeverTakesTheFocusOutOfSight()
 {
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QWidget* input = browser(form.get(), "WebBrowser1")->focusProxy();
@@ -497,7 +497,7 @@ void TestForm2::tabNeverTakesTheFocusOutOfSight()
 
 void TestForm2::escapeDoesNotCloseButTheCloseBoxDoes()
 {
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -524,7 +524,7 @@ void TestForm2::f5ReloadsThePageAndEscapeDoesNot_data()
 void TestForm2::f5ReloadsThePageAndEscapeDoesNot()
 {
     QFETCH(bool, inPage);
-    auto form = openPreview(M_Folder.path());
+    auto form = openPreview(m_folder.path());
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
@@ -534,7 +534,7 @@ void TestForm2::f5ReloadsThePageAndEscapeDoesNot()
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
-    writePage(M_Folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
+    writePage(m_folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
     QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
 
     QTest::keyClick(target, Qt::Key_F5);
@@ -551,15 +551,15 @@ void TestForm2::f5ReloadsThePageAndEscapeDoesNot()
 void TestForm2::eachNewWindowLoadsThePageAsNowWritten()
 {
     const char* const script = "document.querySelector('img').alt";
-    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("first, a longer hover text")));
-    auto first = openPreview(M_Folder.path());
+    writePage(m_folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("first, a longer hover text")));
+    auto first = openPreview(m_folder.path());
     QCOMPARE(RunScript(browser(first.get(), "WebBrowser1")->page(), QLatin1String(script)).toString(),
              QStringLiteral("first, a longer hover text"));
     first->close();
     first.reset();
 
-    writePage(M_Folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("second")));
-    auto second = openPreview(M_Folder.path());
+    writePage(m_folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("second")));
+    auto second = openPreview(m_folder.path());
     QCOMPARE(RunScript(browser(second.get(), "WebBrowser1")->page(), QLatin1String(script)).toString(),
              QStringLiteral("second"));
 }

@@ -29,14 +29,14 @@ private slots:
     void hoverTextReadsBackAsTyped();
 
 private:
-    QTemporaryDir M_Folder;
-    EchoPageServer M_Server;
+    QTemporaryDir m_folder;
+    EchoPageServer m_server;
 };
 
 void TestPreviewText::initTestCase()
 {
-    QVERIFY(M_Folder.isValid());
-    QVERIFY(M_Server.isListening());
+    QVERIFY(m_folder.isValid());
+    QVERIFY(m_server.isListening());
     // A locale that is not there leaves the C library in "C", which would test nothing new.
     if (qEnvironmentVariableIsSet("LC_ALL"))
         QCOMPARE(QByteArray(setlocale(LC_CTYPE, nullptr)), qgetenv("LC_ALL"));
@@ -61,15 +61,15 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
     const QString snippet = QString::fromStdU16String(
         BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(u"中文"), 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
-    const std::u16string code = QString(snippet).replace(base, M_Server.url(QString()).toString()).toStdU16String();
-    if (const auto error = WritePreviewPage(M_Folder.path().toStdU16String(), code))
+    const std::u16string code = QString(snippet).replace(base, m_server.url(QString()).toString()).toStdU16String();
+    if (const auto error = WritePreviewPage(m_folder.path().toStdU16String(), code))
         QFAIL(error->reason.c_str());
     // The file holds the locale's bytes alone, with no character-set declaration of its own.
-    QFile page(QString::fromStdU16String(PreviewPagePath(M_Folder.path().toStdU16String())));
+    QFile page(QString::fromStdU16String(PreviewPagePath(m_folder.path().toStdU16String())));
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(page.readAll(), QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code), LocaleCharset())));
 
-    Form2 form(M_Folder.path());
+    Form2 form(m_folder.path());
     auto* browser = form.findChild<PreviewBrowser*>(QStringLiteral("WebBrowser1"));
     QVERIFY(browser);
     QSignalSpy loaded(browser, &PreviewBrowser::DownloadComplete);

@@ -25,23 +25,23 @@ QByteArray BadgePicture()
 EchoPageServer::EchoPageServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&M_Server, &QTcpServer::newConnection, this, &EchoPageServer::Server_newConnection);
-    M_Server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, &EchoPageServer::Server_newConnection);
+    m_server.listen(QHostAddress::LocalHost);
 }
 
 bool EchoPageServer::isListening() const
 {
-    return M_Server.isListening();
+    return m_server.isListening();
 }
 
 QUrl EchoPageServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(M_Server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
 QStringList EchoPageServer::requestedPaths() const
 {
-    return M_RequestedPaths;
+    return m_requestedPaths;
 }
 
 QString EchoPageServer::titleFor(const QString& path)
@@ -51,7 +51,7 @@ QString EchoPageServer::titleFor(const QString& path)
 
 void EchoPageServer::Server_newConnection()
 {
-    while (QTcpSocket* socket = M_Server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto request = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
@@ -61,7 +61,7 @@ void EchoPageServer::Server_newConnection()
             // "GET /path HTTP/1.1"
             const QString path = QString::fromLatin1(request->left(request->indexOf("\r\n")).split(' ').value(1));
             request->clear();
-            M_RequestedPaths << path;
+            m_requestedPaths << path;
             const bool picture = path.startsWith(QLatin1String("/online.ww"));
             const QByteArray body = picture ? BadgePicture()
                                             : "<!DOCTYPE html><title>" + titleFor(path).toHtmlEscaped().toUtf8()

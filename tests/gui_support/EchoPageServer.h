@@ -22,6 +22,6 @@ public:
 private:
     void Server_newConnection();
 
-    QTcpServer M_Server;
-    QStringList M_RequestedPaths;
+    QTcpServer m_server;
+    QStringList m_requestedPaths;
 };

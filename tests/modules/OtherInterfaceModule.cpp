@@ -5,7 +5,7 @@
 class PreviewWindowInterfaceVersion0 {
 public:
     virtual ~PreviewWindowInterfaceVersion0() = default;
-    virtual void ShowPreviewWindow() = 0;
+    virtual void showPreviewWindow() = 0;
 };
 Q_DECLARE_INTERFACE(PreviewWindowInterfaceVersion0, "com.velnora.Corvella.PreviewWindow/0")
 
@@ -15,7 +15,7 @@ class OtherInterfaceModule : public QObject, public PreviewWindowInterfaceVersio
     Q_INTERFACES(PreviewWindowInterfaceVersion0)
 
 public:
-    void ShowPreviewWindow() override { qFatal("a module of another interface version was run"); }
+    void showPreviewWindow() override { qFatal("a module of another interface version was run"); }
 };
 
 #include "OtherInterfaceModule.moc"

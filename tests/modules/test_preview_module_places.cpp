@@ -31,23 +31,23 @@ private slots:
 private:
     // The text of the message box the click brings up, or empty when none came.
     QString clickExpectingMessageBox(QWidget* target);
-    static QByteArray MappedFiles();
+    static QByteArray mappedFiles();
 
-    QTemporaryDir M_Folder;
-    Form1* M_Form = nullptr;
+    QTemporaryDir m_folder;
+    Form1* m_form = nullptr;
 };
 
 void TestPreviewModulePlaces::init()
 {
-    M_Form = new Form1(M_Folder.path());
-    M_Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Form));
+    m_form = new Form1(m_folder.path());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestPreviewModulePlaces::cleanup()
 {
-    delete M_Form;
-    M_Form = nullptr;
+    delete m_form;
+    m_form = nullptr;
 }
 
 QString TestPreviewModulePlaces::clickExpectingMessageBox(QWidget* target)
@@ -64,7 +64,7 @@ QString TestPreviewModulePlaces::clickExpectingMessageBox(QWidget* target)
     return seen;
 }
 
-QByteArray TestPreviewModulePlaces::MappedFiles()
+QByteArray TestPreviewModulePlaces::mappedFiles()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
@@ -82,19 +82,19 @@ void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
 {
     QFETCH(bool, generated);
     if (generated) {
-        Control<QLineEdit>(M_Form, "Text1")->setText(QStringLiteral("a"));
-        QTest::mouseClick(Control<QPushButton>(M_Form, "Command1"), Qt::LeftButton);
+        Control<QLineEdit>(m_form, "Text1")->setText(QStringLiteral("a"));
+        QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
     } else {
-        Control<CodeBox>(M_Form, "Text3")->setText(QStringLiteral("<a>b</a>"));
+        Control<CodeBox>(m_form, "Text3")->setText(QStringLiteral("<a>b</a>"));
     }
-    QVERIFY(!Control<CodeBox>(M_Form, "Text3")->text().isEmpty());
+    QVERIFY(!Control<CodeBox>(m_form, "Text3")->text().isEmpty());
 
     const QFileInfo besideFile(QStringLiteral(MODULE_BESIDE_THE_PROGRAM));
     const QString beside = QFileInfo(besideFile.absolutePath()).canonicalFilePath() + QLatin1Char('/') + besideFile.fileName();
     const QString installed = QFileInfo(QStringLiteral(OTHER_INTERFACE_MODULE)).canonicalFilePath();
     QVERIFY(QFileInfo::exists(installed));
     QVERIFY(!QFileInfo::exists(beside));
-    QCOMPARE(clickExpectingMessageBox(Control<QPushButton>(M_Form, "Command4")),
+    QCOMPARE(clickExpectingMessageBox(Control<QPushButton>(m_form, "Command4")),
              QStringLiteral("Orvane系列软件|无法打开预览窗口:") + beside + QStringLiteral(": 不存在\n") + installed
                  + QStringLiteral(": 接口为\"com.velnora.Corvella.PreviewWindow/0\",需要\"")
                  + QLatin1String(PreviewWindowInterface_iid) + QLatin1Char('"'));
@@ -103,11 +103,11 @@ void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
     QVERIFY(std::none_of(windows.begin(), windows.end(),
                          [](QWidget* window) { return window->objectName() == QLatin1String("Form2"); }));
     // Refused by what the file declares, before any of its code could run.
-    const QByteArray mapped = MappedFiles();
+    const QByteArray mapped = mappedFiles();
     QVERIFY(!mapped.isEmpty());
     QVERIFY(!mapped.contains(installed.toUtf8()));
     QVERIFY(!mapped.contains("libQt6WebEngine"));
-    QVERIFY(M_Form->isVisible());
+    QVERIFY(m_form->isVisible());
 }
 
 int main(int argc, char* argv[])

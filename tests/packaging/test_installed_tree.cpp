@@ -104,21 +104,21 @@ private:
     bool makeHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const;
     void start(QProcess& process, const User& user, const QString& program, const QStringList& arguments) const;
 
-    QTemporaryDir M_Prefix;
+    QTemporaryDir m_prefix;
 };
 
 void TestInstalledTree::initTestCase()
 {
-    QVERIFY(M_Prefix.isValid());
+    QVERIFY(m_prefix.isValid());
     // Others must reach the tree, as they reach /usr.
-    QVERIFY(QFile::setPermissions(M_Prefix.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    QVERIFY(QFile::setPermissions(m_prefix.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                        | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                                        | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                        | QFileDevice::ExeOther));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(CORVELLA_BUILD_FOLDER),
-                                                   QStringLiteral("--prefix"), M_Prefix.path()});
+                                                   QStringLiteral("--prefix"), m_prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
              install.readAll().constData());
@@ -126,13 +126,13 @@ void TestInstalledTree::initTestCase()
 
 void TestInstalledTree::filesGoToTheirFolders()
 {
-    QCOMPARE(FilesUnder(M_Prefix.path()), InstalledFiles());
+    QCOMPARE(FilesUnder(m_prefix.path()), InstalledFiles());
 }
 
 void TestInstalledTree::iconsHaveTheSizeOfTheirFolder()
 {
     for (const int size : ProgramIconSizes()) {
-        const QString file = M_Prefix.filePath(
+        const QString file = m_prefix.filePath(
             QStringLiteral(CORVELLA_INSTALL_SHAREDIR "/icons/hicolor/%1x%1/apps/corvella.png").arg(size));
         QCOMPARE(QImage(file).size(), QSize(size, size));
     }
@@ -173,11 +173,11 @@ void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
     if (xdgCacheHome)
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("elsewhere/cache")));
 
-    const QMap<QString, QString> before = Snapshot(M_Prefix.path());
+    const QMap<QString, QString> before = Snapshot(m_prefix.path());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(home.path());
-    start(program, *user, M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella")), {});
+    start(program, *user, m_prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella")), {});
     QVERIFY(program.waitForFinished(180000));
     const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, errors.constData());
@@ -189,12 +189,12 @@ void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
     QCOMPARE(folder.st_uid, user->uid);
     QCOMPARE(int(folder.st_mode & 07777), 0700);
     QCOMPARE(StatusOf(cacheFolder + QStringLiteral("/test.htm")).st_uid, user->uid);
-    QCOMPARE(Snapshot(M_Prefix.path()), before);
+    QCOMPARE(Snapshot(m_prefix.path()), before);
 
     // The skin and the desktop entry the program names are the installed ones.
     QCOMPARE(seen.value(QStringLiteral("style-sheet")),
-             Sha1Of(M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_DATADIR "/skinh.she"))));
-    QVERIFY(QFile::exists(M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_SHAREDIR "/applications/%1.desktop")
+             Sha1Of(m_prefix.filePath(QStringLiteral(CORVELLA_INSTALL_DATADIR "/skinh.she"))));
+    QVERIFY(QFile::exists(m_prefix.filePath(QStringLiteral(CORVELLA_INSTALL_SHAREDIR "/applications/%1.desktop")
                                                 .arg(seen.value(QStringLiteral("desktop-file"))))));
 }
 
@@ -207,15 +207,15 @@ void TestInstalledTree::commandLineFindsItsQueryModule()
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
     server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")));
 
-    const QMap<QString, QString> before = Snapshot(M_Prefix.path());
+    const QMap<QString, QString> before = Snapshot(m_prefix.path());
     QProcess program;
     program.setWorkingDirectory(QDir::rootPath());
-    start(program, *user, M_Prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code")),
+    start(program, *user, m_prefix.filePath(QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code")),
           {QStringLiteral("--query"), QStringLiteral("--base"), server.url(), QStringLiteral("中文")});
     QVERIFY(program.waitForFinished(30000));
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("当前在线\n"));
-    QCOMPARE(Snapshot(M_Prefix.path()), before);
+    QCOMPARE(Snapshot(m_prefix.path()), before);
 }
 
 std::optional<User> TestInstalledTree::ordinaryUser() const

@@ -39,26 +39,26 @@ private slots:
 private:
     QString field(const char* name) const;
 
-    QTemporaryDir M_Output;
-    QString M_Package;
+    QTemporaryDir m_output;
+    QString m_package;
 };
 
 void TestPackage::initTestCase()
 {
-    QVERIFY(M_Output.isValid());
+    QVERIFY(m_output.isValid());
     const Run cpack = RunTool(QStringLiteral(CPACK_COMMAND), {QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG),
-                                                              QStringLiteral("-B"), M_Output.path()});
+                                                              QStringLiteral("-B"), m_output.path()});
     QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.out));
-    const QStringList packages = QDir(M_Output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    const QStringList packages = QDir(m_output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(packages.size(), 1);
-    M_Package = M_Output.filePath(packages.first());
+    m_package = m_output.filePath(packages.first());
 }
 
 void TestPackage::namedAfterPackageVersionAndArchitecture()
 {
     const Run architecture = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(architecture.exitCode, 0);
-    QCOMPARE(QFileInfo(M_Package).fileName(),
+    QCOMPARE(QFileInfo(m_package).fileName(),
              QStringLiteral("corvella_" CORVELLA_VERSION "_%1.deb").arg(architecture.out.trimmed()));
 }
 
@@ -76,7 +76,7 @@ void TestPackage::controlFields()
 void TestPackage::holdsTheInstalledFilesUnderUsr()
 {
     QProcess tar;
-    tar.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), M_Package});
+    tar.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package});
     QVERIFY(tar.waitForFinished(60000));
     QCOMPARE(tar.exitCode(), 0);
     QStringList files;
@@ -94,13 +94,13 @@ void TestPackage::holdsTheInstalledFilesUnderUsr()
 void TestPackage::lintianFindsNothingToWarnAbout()
 {
     const Run lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                                            M_Package});
+                                                            m_package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
 }
 
 QString TestPackage::field(const char* name) const
 {
-    const Run run = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), M_Package, QLatin1String(name)});
+    const Run run = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QLatin1String(name)});
     return run.exitCode == 0 ? run.out.trimmed() : QString();
 }
 

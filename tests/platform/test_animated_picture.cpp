@@ -20,21 +20,21 @@ private slots:
     void releaseOutsideReportsNothing();
 
 private:
-    AnimatedPicture* M_Picture = nullptr;
+    AnimatedPicture* m_picture = nullptr;
 };
 
 void TestAnimatedPicture::init()
 {
-    M_Picture = new AnimatedPicture(QStringLiteral(":/assets/online.gif"));
-    M_Picture->setGeometry(100, 100, 77, 19);
-    M_Picture->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Picture));
+    m_picture = new AnimatedPicture(QStringLiteral(":/assets/online.gif"));
+    m_picture->setGeometry(100, 100, 77, 19);
+    m_picture->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_picture));
 }
 
 void TestAnimatedPicture::cleanup()
 {
-    delete M_Picture;
-    M_Picture = nullptr;
+    delete m_picture;
+    m_picture = nullptr;
 }
 
 void TestAnimatedPicture::playsInALoop_data()
@@ -65,7 +65,7 @@ void TestAnimatedPicture::playsInALoop()
 
 void TestAnimatedPicture::advancesWithTheFrameTimes()
 {
-    QMovie* movie = M_Picture->movie();
+    QMovie* movie = m_picture->movie();
     QList<int> frames;
     QElapsedTimer clock;
     connect(movie, &QMovie::frameChanged, this, [&](int frame) { frames << frame; });
@@ -80,17 +80,17 @@ void TestAnimatedPicture::advancesWithTheFrameTimes()
 
 void TestAnimatedPicture::showsTheHandPointer()
 {
-    QCOMPARE(M_Picture->cursor().shape(), Qt::BitmapCursor);
-    QCOMPARE(M_Picture->cursor().hotSpot(), QPoint(5, 0));
-    QCOMPARE(M_Picture->cursor().pixmap().size(), QSize(32, 32));
+    QCOMPARE(m_picture->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(m_picture->cursor().hotSpot(), QPoint(5, 0));
+    QCOMPARE(m_picture->cursor().pixmap().size(), QSize(32, 32));
 }
 
 void TestAnimatedPicture::leftClickReportsOneClick()
 {
-    QSignalSpy clicks(M_Picture, &AnimatedPicture::Click);
-    QTest::mouseClick(M_Picture, Qt::LeftButton);
+    QSignalSpy clicks(m_picture, &AnimatedPicture::Click);
+    QTest::mouseClick(m_picture, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
-    QTest::mouseClick(M_Picture, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseClick(m_picture, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QCOMPARE(clicks.count(), 2);
 }
 
@@ -106,18 +106,18 @@ void TestAnimatedPicture::otherClicksReportNothing()
 {
     QFETCH(Qt::MouseButton, button);
 
-    QSignalSpy clicks(M_Picture, &AnimatedPicture::Click);
-    QTest::mouseClick(M_Picture, button);
+    QSignalSpy clicks(m_picture, &AnimatedPicture::Click);
+    QTest::mouseClick(m_picture, button);
     QCOMPARE(clicks.count(), 0);
 }
 
 void TestAnimatedPicture::releaseOutsideReportsNothing()
 {
     // Pressed on the picture, then dragged off it before letting go: no click.
-    QSignalSpy clicks(M_Picture, &AnimatedPicture::Click);
-    QTest::mousePress(M_Picture, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::mouseMove(M_Picture, QPoint(120, 10));
-    QTest::mouseRelease(M_Picture, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
+    QSignalSpy clicks(m_picture, &AnimatedPicture::Click);
+    QTest::mousePress(m_picture, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(m_picture, QPoint(120, 10));
+    QTest::mouseRelease(m_picture, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
     QCOMPARE(clicks.count(), 0);
 }
 

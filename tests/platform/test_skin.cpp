@@ -67,20 +67,20 @@ private slots:
 private:
     QString write(const QByteArray& bytes);
 
-    QTemporaryDir M_Folder;
+    QTemporaryDir m_folder;
 };
 
 const QString Before = QStringLiteral("QLabel { color: red; }");
 
 void TestSkin::init()
 {
-    QVERIFY(M_Folder.isValid());
+    QVERIFY(m_folder.isValid());
     qApp->setStyleSheet(Before);
 }
 
 QString TestSkin::write(const QByteArray& bytes)
 {
-    const QString path = M_Folder.filePath(QStringLiteral("skinh.she"));
+    const QString path = m_folder.filePath(QStringLiteral("skinh.she"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -116,8 +116,8 @@ void TestSkin::unusableFileChangesNothing_data()
 {
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("missing file") << M_Folder.filePath(QStringLiteral("missing/skinh.she"));
-    QTest::newRow("a folder") << M_Folder.path();
+    QTest::newRow("missing file") << m_folder.filePath(QStringLiteral("missing/skinh.she"));
+    QTest::newRow("a folder") << m_folder.path();
     QTest::newRow("empty path") << QString();
 }
 

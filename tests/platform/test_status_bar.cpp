@@ -50,36 +50,36 @@ private slots:
     void clockShowsTheTimeWhenItFires();
 
 private:
-    QTimer* clock() const { return M_Bar->findChild<QTimer*>(QStringLiteral("Clock")); }
+    QTimer* clock() const { return m_bar->findChild<QTimer*>(QStringLiteral("Clock")); }
 
-    StatusBar* M_Bar = nullptr;
+    StatusBar* m_bar = nullptr;
 };
 
 void TestStatusBar::init()
 {
     KeepClearOfTheNextChange();
-    M_Bar = new StatusBar;
-    M_Bar->setGeometry(0, 389, 747, 41);
-    M_Bar->show();
-    QVERIFY(QTest::qWaitForWindowExposed(M_Bar));
+    m_bar = new StatusBar;
+    m_bar->setGeometry(0, 389, 747, 41);
+    m_bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_bar));
 }
 
 void TestStatusBar::cleanup()
 {
-    delete M_Bar;
-    M_Bar = nullptr;
+    delete m_bar;
+    m_bar = nullptr;
 }
 
 void TestStatusBar::textsAtStart()
 {
-    QCOMPARE(M_Bar->panel(1)->text(), QStringLiteral("提示："));
-    QCOMPARE(M_Bar->panel(1)->toolTip(), QStringLiteral("提示："));
-    QCOMPARE(M_Bar->panel(2)->text(), Welcome);
-    QCOMPARE(M_Bar->panel(2)->toolTip(), Welcome);
-    QCOMPARE(M_Bar->messageText(), Welcome);
-    QCOMPARE(M_Bar->panel(3)->text(), ShortTimeNow());
-    QVERIFY(M_Bar->panel(3)->toolTip().isEmpty());
-    QVERIFY(!M_Bar->isSizeGripEnabled());
+    QCOMPARE(m_bar->panel(1)->text(), QStringLiteral("提示："));
+    QCOMPARE(m_bar->panel(1)->toolTip(), QStringLiteral("提示："));
+    QCOMPARE(m_bar->panel(2)->text(), Welcome);
+    QCOMPARE(m_bar->panel(2)->toolTip(), Welcome);
+    QCOMPARE(m_bar->messageText(), Welcome);
+    QCOMPARE(m_bar->panel(3)->text(), ShortTimeNow());
+    QVERIFY(m_bar->panel(3)->toolTip().isEmpty());
+    QVERIFY(!m_bar->isSizeGripEnabled());
 }
 
 void TestStatusBar::panelWidths_data()
@@ -99,37 +99,37 @@ void TestStatusBar::panelWidths()
     QFETCH(int, barWidth);
     QFETCH(int, middleWidth);
 
-    M_Bar->resize(barWidth, 41);
-    QCOMPARE(M_Bar->panel(1)->x(), 0);
-    QCOMPARE(M_Bar->panel(1)->width(), 96);
-    QCOMPARE(M_Bar->panel(2)->x(), 98);
-    QCOMPARE(M_Bar->panel(2)->width(), middleWidth);
-    QCOMPARE(M_Bar->panel(3)->x(), 98 + middleWidth + 2);
-    QCOMPARE(M_Bar->panel(3)->width(), 96);
+    m_bar->resize(barWidth, 41);
+    QCOMPARE(m_bar->panel(1)->x(), 0);
+    QCOMPARE(m_bar->panel(1)->width(), 96);
+    QCOMPARE(m_bar->panel(2)->x(), 98);
+    QCOMPARE(m_bar->panel(2)->width(), middleWidth);
+    QCOMPARE(m_bar->panel(3)->x(), 98 + middleWidth + 2);
+    QCOMPARE(m_bar->panel(3)->width(), 96);
     for (int number = 1; number <= 3; ++number) {
-        QVERIFY(M_Bar->panel(number)->isVisible());
-        QCOMPARE(M_Bar->panel(number)->geometry().bottom(), M_Bar->rect().bottom());
+        QVERIFY(m_bar->panel(number)->isVisible());
+        QCOMPARE(m_bar->panel(number)->geometry().bottom(), m_bar->rect().bottom());
     }
 }
 
 void TestStatusBar::messageTextTouchesOnlyPanelTwosText()
 {
-    const QString time = M_Bar->panel(3)->text();
-    const QRect geometry[] = {M_Bar->panel(1)->geometry(), M_Bar->panel(2)->geometry(), M_Bar->panel(3)->geometry()};
+    const QString time = m_bar->panel(3)->text();
+    const QRect geometry[] = {m_bar->panel(1)->geometry(), m_bar->panel(2)->geometry(), m_bar->panel(3)->geometry()};
     const QString message = QStringLiteral("请输入用户名 and a message far longer than the panel can show at once, cut off");
 
-    M_Bar->setMessageText(message);
-    QCOMPARE(M_Bar->panel(2)->text(), message);
-    QCOMPARE(M_Bar->messageText(), message);
-    QCOMPARE(M_Bar->panel(2)->toolTip(), Welcome);
-    QCOMPARE(M_Bar->panel(1)->text(), QStringLiteral("提示："));
-    QCOMPARE(M_Bar->panel(1)->toolTip(), QStringLiteral("提示："));
-    QCOMPARE(M_Bar->panel(3)->text(), time);
-    QVERIFY(M_Bar->panel(3)->toolTip().isEmpty());
+    m_bar->setMessageText(message);
+    QCOMPARE(m_bar->panel(2)->text(), message);
+    QCOMPARE(m_bar->messageText(), message);
+    QCOMPARE(m_bar->panel(2)->toolTip(), Welcome);
+    QCOMPARE(m_bar->panel(1)->text(), QStringLiteral("提示："));
+    QCOMPARE(m_bar->panel(1)->toolTip(), QStringLiteral("提示："));
+    QCOMPARE(m_bar->panel(3)->text(), time);
+    QVERIFY(m_bar->panel(3)->toolTip().isEmpty());
     // A long message is cut off at the panel's edge; the panels stay where they are.
     for (int number = 1; number <= 3; ++number)
-        QCOMPARE(M_Bar->panel(number)->geometry(), geometry[number - 1]);
-    QVERIFY(M_Bar->currentMessage().isEmpty());
+        QCOMPARE(m_bar->panel(number)->geometry(), geometry[number - 1]);
+    QVERIFY(m_bar->currentMessage().isEmpty());
 }
 
 void TestStatusBar::clockIsAimedAtTheNextChange()
@@ -151,11 +151,11 @@ void TestStatusBar::clockShowsTheTimeWhenItFires()
     QTimer* timer = clock();
     QVERIFY(timer);
     KeepClearOfTheNextChange();
-    M_Bar->panel(3)->setText(QString());
+    m_bar->panel(3)->setText(QString());
     // Let it fire now instead of at the turn.
     timer->start(0);
-    QTRY_VERIFY(!M_Bar->panel(3)->text().isEmpty());
-    QCOMPARE(M_Bar->panel(3)->text(), ShortTimeNow());
+    QTRY_VERIFY(!m_bar->panel(3)->text().isEmpty());
+    QCOMPARE(m_bar->panel(3)->text(), ShortTimeNow());
     // Aimed again, at the change after.
     QVERIFY(timer->isActive());
     QVERIFY(timer->remainingTime() <= MsToNextChange() + 200);

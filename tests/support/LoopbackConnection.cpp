@@ -14,58 +14,58 @@ constexpr qint64 EndlessQueueBytes = 1024 * 1024;
 
 LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpServer& server, QObject* parent)
     : QObject(parent)
-    , M_Socket(socket)
-    , M_Server(server)
+    , m_socket(socket)
+    , m_server(server)
 {
-    M_Socket->setParent(this);
-    connect(M_Socket, &QTcpSocket::readyRead, this, &LoopbackConnection::Socket_readyRead);
-    connect(M_Socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::Socket_bytesWritten);
-    connect(M_Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    m_socket->setParent(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &LoopbackConnection::Socket_readyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::Socket_bytesWritten);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
 }
 
 LoopbackConnection::~LoopbackConnection()
 {
-    if (!M_Endless.isEmpty())
-        M_Server.M_EndlessAnswersOpen.deref();
+    if (!m_endless.isEmpty())
+        m_server.m_endlessAnswersOpen.deref();
 }
 
 void LoopbackConnection::Socket_readyRead()
 {
-    const QByteArray data = M_Socket->readAll();
-    if (!M_Serving)
+    const QByteArray data = m_socket->readAll();
+    if (!m_serving)
         return;
-    M_Buffer += data;
-    if (!M_Delaying)
-        AnswerBuffered();
+    m_buffer += data;
+    if (!m_delaying)
+        answerBuffered();
 }
 
-void LoopbackConnection::AnswerBuffered()
+void LoopbackConnection::answerBuffered()
 {
-    while (AnswerNext()) {
+    while (answerNext()) {
     }
 }
 
 void LoopbackConnection::Socket_bytesWritten()
 {
-    while (!M_Endless.isEmpty() && M_Socket->state() == QAbstractSocket::ConnectedState
-           && M_Socket->bytesToWrite() < EndlessQueueBytes)
-        M_Socket->write(M_Endless);
+    while (!m_endless.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState
+           && m_socket->bytesToWrite() < EndlessQueueBytes)
+        m_socket->write(m_endless);
 }
 
-bool LoopbackConnection::AnswerNext()
+bool LoopbackConnection::answerNext()
 {
     // Every request line starts with a method in capitals; anything else (a TLS hello, say)
     // is refused as a real server would.
-    if (!M_Buffer.isEmpty() && (M_Buffer.front() < 'A' || M_Buffer.front() > 'Z')) {
-        M_Serving = false;
-        M_Socket->write(ScriptedResponse::status(400).withHeader("Connection", "close").toWire());
-        M_Socket->disconnectFromHost();
+    if (!m_buffer.isEmpty() && (m_buffer.front() < 'A' || m_buffer.front() > 'Z')) {
+        m_serving = false;
+        m_socket->write(ScriptedResponse::status(400).withHeader("Connection", "close").toWire());
+        m_socket->disconnectFromHost();
         return false;
     }
-    const qsizetype headEnd = M_Buffer.indexOf("\r\n\r\n");
+    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return false;
-    const QList<QByteArray> lines = M_Buffer.left(headEnd).split('\n');
+    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
     RecordedRequest request;
     const QList<QByteArray> requestLine = lines.front().trimmed().split(' ');
     request.method = requestLine.value(0);
@@ -82,42 +82,42 @@ bool LoopbackConnection::AnswerNext()
             bodyLength = value.toLongLong();
     }
     const qsizetype requestEnd = headEnd + 4 + bodyLength;
-    if (M_Buffer.size() < requestEnd)
+    if (m_buffer.size() < requestEnd)
         return false;
-    M_Buffer.remove(0, requestEnd);
+    m_buffer.remove(0, requestEnd);
 
-    const ScriptedResponse response = M_Server.Respond(request);
+    const ScriptedResponse response = m_server.respond(request);
     if (response.delay() > std::chrono::milliseconds(0)) {
-        M_Delaying = true;
+        m_delaying = true;
         // Never called once the client has gone: the connection is deleted with its socket.
         QTimer::singleShot(response.delay(), Qt::PreciseTimer, this, [this, response] {
-            M_Delaying = false;
-            if (Send(response))
-                AnswerBuffered();
+            m_delaying = false;
+            if (send(response))
+                answerBuffered();
         });
         return false;
     }
-    return Send(response);
+    return send(response);
 }
 
-bool LoopbackConnection::Send(const ScriptedResponse& response)
+bool LoopbackConnection::send(const ScriptedResponse& response)
 {
     switch (response.kind()) {
     case ScriptedResponse::Kind::Answer:
-        M_Socket->write(response.toWire());
-        M_Endless = response.endlessPart();
-        if (M_Endless.isEmpty())
+        m_socket->write(response.toWire());
+        m_endless = response.endlessPart();
+        if (m_endless.isEmpty())
             return true;
-        M_Serving = false;
-        M_Server.M_EndlessAnswersOpen.ref();
+        m_serving = false;
+        m_server.m_endlessAnswersOpen.ref();
         Socket_bytesWritten();
         return false;
     case ScriptedResponse::Kind::Hang:
-        M_Serving = false;
+        m_serving = false;
         return false;
     case ScriptedResponse::Kind::Close:
-        M_Serving = false;
-        M_Socket->disconnectFromHost();
+        m_serving = false;
+        m_socket->disconnectFromHost();
         return false;
     }
     return false;

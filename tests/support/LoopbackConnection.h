@@ -18,19 +18,19 @@ public:
 private:
     void Socket_readyRead();
     void Socket_bytesWritten();
-    void AnswerBuffered();
+    void answerBuffered();
     // False once a request is answered by hanging, closing or an endless response:
     // nothing more is read; or while an answer waits out its delay.
-    bool AnswerNext();
+    bool answerNext();
     // False when nothing more is read after it.
-    bool Send(const ScriptedResponse& response);
+    bool send(const ScriptedResponse& response);
 
-    QTcpSocket* M_Socket;
-    LoopbackHttpServer& M_Server;
-    QByteArray M_Buffer;
-    bool M_Serving = true;
+    QTcpSocket* m_socket;
+    LoopbackHttpServer& m_server;
+    QByteArray m_buffer;
+    bool m_serving = true;
     // A delayed answer is still to be sent; requests after it wait.
-    bool M_Delaying = false;
+    bool m_delaying = false;
     // Sent again whenever the socket has room, for as long as the client reads.
-    QByteArray M_Endless;
+    QByteArray m_endless;
 };

@@ -9,60 +9,60 @@
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
     : QObject(parent)
-    , M_Listener(new QTcpServer)
-    , M_DefaultRoute(ScriptedResponse::status(404))
+    , m_listener(new QTcpServer)
+    , m_defaultRoute(ScriptedResponse::status(404))
 {
-    connect(M_Listener, &QTcpServer::newConnection, M_Listener, [this] {
-        while (QTcpSocket* socket = M_Listener->nextPendingConnection())
-            new LoopbackConnection(socket, *this, M_Listener);
+    connect(m_listener, &QTcpServer::newConnection, m_listener, [this] {
+        while (QTcpSocket* socket = m_listener->nextPendingConnection())
+            new LoopbackConnection(socket, *this, m_listener);
     });
-    M_Listener->moveToThread(&M_Thread);
-    M_Thread.start();
+    m_listener->moveToThread(&m_thread);
+    m_thread.start();
     QMetaObject::invokeMethod(
-        M_Listener,
+        m_listener,
         [this] {
-            if (M_Listener->listen(QHostAddress::LocalHost, 0))
-                M_Port = M_Listener->serverPort();
+            if (m_listener->listen(QHostAddress::LocalHost, 0))
+                m_port = m_listener->serverPort();
         },
         Qt::BlockingQueuedConnection);
-    if (M_Port == 0)
+    if (m_port == 0)
         qFatal("LoopbackHttpServer: cannot listen on 127.0.0.1");
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     // Deleted on its own thread as that thread ends, with every open connection.
-    M_Listener->deleteLater();
-    M_Thread.quit();
-    M_Thread.wait();
+    m_listener->deleteLater();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 quint16 LoopbackHttpServer::port() const
 {
-    return M_Port;
+    return m_port;
 }
 
 QString LoopbackHttpServer::url(const QString& pathAndQuery) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(M_Port) + pathAndQuery;
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + pathAndQuery;
 }
 
 void LoopbackHttpServer::setRoute(const QByteArray& path, const ScriptedResponse& response)
 {
-    const QMutexLocker lock(&M_Mutex);
-    M_Routes.insert(path, response);
+    const QMutexLocker lock(&m_mutex);
+    m_routes.insert(path, response);
 }
 
 void LoopbackHttpServer::setDefaultRoute(const ScriptedResponse& response)
 {
-    const QMutexLocker lock(&M_Mutex);
-    M_DefaultRoute = response;
+    const QMutexLocker lock(&m_mutex);
+    m_defaultRoute = response;
 }
 
 QList<RecordedRequest> LoopbackHttpServer::requests() const
 {
-    const QMutexLocker lock(&M_Mutex);
-    return M_Requests;
+    const QMutexLocker lock(&m_mutex);
+    return m_requests;
 }
 
 QList<QByteArray> LoopbackHttpServer::targets() const
@@ -75,21 +75,21 @@ QList<QByteArray> LoopbackHttpServer::targets() const
 
 void LoopbackHttpServer::stopListening()
 {
-    QMetaObject::invokeMethod(M_Listener, [this] { M_Listener->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_listener, [this] { m_listener->close(); }, Qt::BlockingQueuedConnection);
 }
 
 int LoopbackHttpServer::endlessAnswersOpen() const
 {
-    return M_EndlessAnswersOpen.loadAcquire();
+    return m_endlessAnswersOpen.loadAcquire();
 }
 
-ScriptedResponse LoopbackHttpServer::Respond(const RecordedRequest& request)
+ScriptedResponse LoopbackHttpServer::respond(const RecordedRequest& request)
 {
     ScriptedResponse response = ScriptedResponse::close();
     {
-        const QMutexLocker lock(&M_Mutex);
-        M_Requests.append(request);
-        response = M_Routes.value(request.target, M_Routes.value(request.path(), M_DefaultRoute));
+        const QMutexLocker lock(&m_mutex);
+        m_requests.append(request);
+        response = m_routes.value(request.target, m_routes.value(request.path(), m_defaultRoute));
     }
     QMetaObject::invokeMethod(this, [this, request] { emit requestReceived(request); }, Qt::QueuedConnection);
     return response;

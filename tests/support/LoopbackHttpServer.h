@@ -52,14 +52,14 @@ signals:
 private:
     friend class LoopbackConnection;
     // Called on the server's thread for each complete request.
-    ScriptedResponse Respond(const RecordedRequest& request);
+    ScriptedResponse respond(const RecordedRequest& request);
 
-    QThread M_Thread;
-    QTcpServer* M_Listener;
-    quint16 M_Port = 0;
-    mutable QMutex M_Mutex;
-    QHash<QByteArray, ScriptedResponse> M_Routes;
-    ScriptedResponse M_DefaultRoute;
-    QList<RecordedRequest> M_Requests;
-    QAtomicInt M_EndlessAnswersOpen;
+    QThread m_thread;
+    QTcpServer* m_listener;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex;
+    QHash<QByteArray, ScriptedResponse> m_routes;
+    ScriptedResponse m_defaultRoute;
+    QList<RecordedRequest> m_requests;
+    QAtomicInt m_endlessAnswersOpen;
 };

@@ -35,8 +35,8 @@ QByteArray EndlessHeaderLines()
 } // namespace
 
 ScriptedResponse::ScriptedResponse(Kind kind, int code)
-    : M_Kind(kind)
-    , M_Code(code)
+    : m_kind(kind)
+    , m_code(code)
 {
 }
 
@@ -68,54 +68,54 @@ ScriptedResponse ScriptedResponse::close()
 ScriptedResponse ScriptedResponse::endlessHeaders()
 {
     ScriptedResponse response = status(200);
-    response.M_Endless = Endless::Headers;
+    response.m_endless = Endless::Headers;
     return response;
 }
 
 ScriptedResponse ScriptedResponse::withHeader(const QByteArray& name, const QByteArray& value) const
 {
     ScriptedResponse copy = *this;
-    copy.M_Headers.append({name, value});
+    copy.m_headers.append({name, value});
     return copy;
 }
 
 ScriptedResponse ScriptedResponse::withBody(const QByteArray& body) const
 {
     ScriptedResponse copy = *this;
-    copy.M_Body = body;
+    copy.m_body = body;
     return copy;
 }
 
 ScriptedResponse ScriptedResponse::withEndlessBody() const
 {
     ScriptedResponse copy = *this;
-    copy.M_Endless = Endless::Body;
+    copy.m_endless = Endless::Body;
     return copy;
 }
 
 ScriptedResponse ScriptedResponse::withDelay(std::chrono::milliseconds delay) const
 {
     ScriptedResponse copy = *this;
-    copy.M_Delay = delay;
+    copy.m_delay = delay;
     return copy;
 }
 
 ScriptedResponse::Kind ScriptedResponse::kind() const
 {
-    return M_Kind;
+    return m_kind;
 }
 
 std::chrono::milliseconds ScriptedResponse::delay() const
 {
-    return M_Delay;
+    return m_delay;
 }
 
 QByteArray ScriptedResponse::toWire() const
 {
-    QByteArray wire = "HTTP/1.1 " + QByteArray::number(M_Code) + ' ' + ReasonPhrase(M_Code) + "\r\n";
-    for (const auto& [name, value] : M_Headers)
+    QByteArray wire = "HTTP/1.1 " + QByteArray::number(m_code) + ' ' + ReasonPhrase(m_code) + "\r\n";
+    for (const auto& [name, value] : m_headers)
         wire += name + ": " + value + "\r\n";
-    switch (M_Endless) {
+    switch (m_endless) {
     case Endless::Headers:
         return wire;
     case Endless::Body:
@@ -123,13 +123,13 @@ QByteArray ScriptedResponse::toWire() const
     case Endless::No:
         break;
     }
-    wire += "Content-Length: " + QByteArray::number(M_Body.size()) + "\r\n\r\n";
-    return wire + M_Body;
+    wire += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
+    return wire + m_body;
 }
 
 QByteArray ScriptedResponse::endlessPart() const
 {
-    switch (M_Endless) {
+    switch (m_endless) {
     case Endless::Headers:
         return EndlessHeaderLines();
     case Endless::Body:

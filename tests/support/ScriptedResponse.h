@@ -44,10 +44,10 @@ private:
 
     explicit ScriptedResponse(Kind kind, int code = 0);
 
-    Kind M_Kind;
-    int M_Code;
-    Endless M_Endless = Endless::No;
-    std::chrono::milliseconds M_Delay{0};
-    QList<QPair<QByteArray, QByteArray>> M_Headers;
-    QByteArray M_Body;
+    Kind m_kind;
+    int m_code;
+    Endless m_endless = Endless::No;
+    std::chrono::milliseconds m_delay{0};
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    QByteArray m_body;
 };
