@@ -32,7 +32,10 @@ std::string SourceSubject(std::string_view path)
 }
 
 struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const
+    {
+        std::fclose(file);
+    }
 };
 
 std::variant<std::string, CommandLineError> ReadAll(std::string_view path)

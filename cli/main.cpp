@@ -1,20 +1,20 @@
 #include "cli/CommandLine.h"
-#include "generation/ContactCode.h"
 #include "cli/InputOrder.h"
 #include "cli/JsonObject.h"
 #include "cli/NameList.h"
-#include "presence/PresenceStatus.h"
 #include "cli/PrintableText.h"
-#include "presence/StatusQueryEntry.h"
+#include "generation/ContactCode.h"
 #include "generation/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "modules/ModulePlaces.h"
+#include "presence/PresenceStatus.h"
+#include "presence/StatusQueryEntry.h"
 
 #include <dlfcn.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -183,7 +183,8 @@ int RunGenerate(const CommandLine& line)
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
     for (const std::u16string& name : line.names) {
         const std::u16string encoded = UTF8_URLEncoding(name);
-        const std::string code = Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
+        const std::string code = Utf16ToUtf8(
+            BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
         if (!Print(line.json ? JsonObject()
                                    .add("name", Utf16ToUtf8(name))
                                    .add("encoded", Utf16ToUtf8(encoded))

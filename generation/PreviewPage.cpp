@@ -104,8 +104,8 @@ struct TemporaryFile {
 TemporaryFile CreateTemporaryBeside(const std::string& finalPath)
 {
     constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::minstd_rand random(
-        static_cast<std::minstd_rand::result_type>(std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
     std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
     TemporaryFile file;
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -41,7 +41,7 @@ std::u16string PreviewPageFolder(std::u16string_view programFolder)
 bool IsInstalledProgramFolder(std::u16string_view programFolder)
 {
     const std::string dataFolder = Utf16ToUtf8(programFolder) + "/" + InstalledDataFolder;
-    struct stat status {};
+    struct stat status { };
     return ::stat(dataFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

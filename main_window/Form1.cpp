@@ -1,26 +1,26 @@
 #include "main_window/Form1.h"
 
-#include "platform/AnimatedPicture.h"
-#include "main_window/CodeBox.h"
-#include "generation/ContactCode.h"
-#include "platform/HandPointer.h"
-#include "generation/InstallLayout.h"
-#include "platform/OptionGroup.h"
-#include "platform/PictureFile.h"
 #include "assets/Pictures.h"
-#include "presence/PresenceStatus.h"
+#include "browser/WebEngineSetup.h"
+#include "generation/ContactCode.h"
+#include "generation/InstallLayout.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageFolder.h"
-#include "modules/PreviewWindowInterface.h"
-#include "platform/ProgramIcon.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "main_window/CodeBox.h"
 #include "main_window/PublisherSettings.h"
+#include "modules/PreviewWindowInterface.h"
+#include "platform/AnimatedPicture.h"
+#include "platform/HandPointer.h"
+#include "platform/OptionGroup.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramIcon.h"
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
-#include "presence/StatusBrowser.h"
 #include "platform/Twips.h"
-#include "generation/Utf8UrlEncoding.h"
-#include "browser/WebEngineSetup.h"
+#include "presence/PresenceStatus.h"
+#include "presence/StatusBrowser.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -70,8 +70,9 @@ QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, co
 } // namespace
 
 Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
     , M_PageFolder(FromUtf16View(PreviewPageFolder(Utf16View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
@@ -101,8 +102,7 @@ void Form1::CreateControls()
     Option1 = Place<QRadioButton>(Frame1, "Option1", Twips(2760, 480, 1575, 375));
     AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", Twips(3120, 500, 1155, 285), Pictures::OnlineBadge());
     Option2 = Place<QRadioButton>(Frame1, "Option2", Twips(4440, 480, 615, 375));
-    AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", Twips(4800, 530, 240, 240),
-                                     Pictures::Style2Icon());
+    AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", Twips(4800, 530, 240, 240), Pictures::Style2Icon());
     Label1 = PlaceLabel(Frame1, "Label1", 240, 1080, QStringLiteral("请输入您的阿里旺旺用户名:"));
     Text1 = Place<QLineEdit>(Frame1, "Text1", Twips(2760, 1065, 2295, 270));
     Label3 = PlaceLabel(Frame1, "Label3", 240, 1560, QStringLiteral("请输入图片悬浮文字提示:"));
@@ -174,7 +174,7 @@ void Form1::CreateControls()
     for (QLineEdit* box : {Text1, Text2, Text4})
         box->setMaxLength(std::numeric_limits<int>::max());
 
-    QWidget* const tabOrder[] = {Text1, Option1, Option2, Text2, Text3, Command1, Text4, Command2,
+    QWidget* const tabOrder[] = {Text1,    Option1, Option2, Text2,    Text3,    Command1, Text4,   Command2,
                                  Command3, Option3, Option4, Command4, Command5, Command6, Command7};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -263,7 +263,8 @@ void Form1::Command1_Click()
     const CodeKind kind = chosen->kind;
     const int badgeStyle = chosen->badgeStyle;
     const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
-    Text3->setText(FromUtf16View(BuildContactCode(Utf16View(M_PresenceBaseUrl), Utf16View(M_Uid), badgeStyle, kind, Utf16View(hoverText))));
+    Text3->setText(FromUtf16View(
+        BuildContactCode(Utf16View(M_PresenceBaseUrl), Utf16View(M_Uid), badgeStyle, kind, Utf16View(hoverText))));
     // HTML code is what can be previewed, and the user may well do so next.
     if (kind == CodeKind::Html)
         M_PreviewModule.prefetch();

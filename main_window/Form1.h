@@ -25,8 +25,7 @@ public:
     // The program's folder holds skinh.she, and the preview page unless the program is
     // installed (PreviewPageFolder); the presence base address is where the status query goes.
     explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
-                   const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl),
-                   QWidget* parent = nullptr);
+                   const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl), QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,8 +24,7 @@ public:
 
     // The module's object, made on the calling thread. Waits for a prefetch or loads the
     // module now; nullptr, with the reason in errorString(), when no place holds the module.
-    template <typename Interface>
-    Interface* instance()
+    template <typename Interface> Interface* instance()
     {
         return qobject_cast<Interface*>(object());
     }

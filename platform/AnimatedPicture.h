@@ -11,7 +11,10 @@ class AnimatedPicture : public QLabel {
 public:
     explicit AnimatedPicture(const QString& gifFile, QWidget* parent = nullptr);
 
-    QMovie* movie() const { return m_movie; }
+    QMovie* movie() const
+    {
+        return m_movie;
+    }
 
 signals:
     void Click();

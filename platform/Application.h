@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FontConfigurationPreload.h"
 #include "browser/WebEngineSetup.h"
+#include "platform/FontConfigurationPreload.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "platform/HandPointer.h"
 
-#include "platform/PictureFile.h"
 #include "assets/Pictures.h"
+#include "platform/PictureFile.h"
 
 QCursor HandPointer()
 {

@@ -1,7 +1,7 @@
 #include "platform/ProgramIcon.h"
 
-#include "platform/PictureFile.h"
 #include "assets/Pictures.h"
+#include "platform/PictureFile.h"
 
 const QList<int>& ProgramIconSizes()
 {

@@ -42,11 +42,12 @@ std::optional<QByteArray> ReadUpTo(int descriptor, qsizetype limit)
 // file grew after the check.
 std::optional<QByteArray> ReadSkinFile(const QString& skinPath)
 {
-    const int descriptor = ::open(QFile::encodeName(skinPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(QFile::encodeName(skinPath).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     std::optional<QByteArray> bytes;
-    struct stat status {};
+    struct stat status { };
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= LargestSkin)
         bytes = ReadUpTo(descriptor, LargestSkin + 1);
     ::close(descriptor);

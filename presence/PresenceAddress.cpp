@@ -24,8 +24,7 @@ std::u16string ChatAddress(std::u16string_view presenceBaseUrl, std::u16string_v
     return Address(presenceBaseUrl, u"/msg.ww", encodedName, badgeStyle);
 }
 
-std::u16string StatusImageAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName,
-                                  int badgeStyle)
+std::u16string StatusImageAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle)
 {
     return Address(presenceBaseUrl, u"/online.ww", encodedName, badgeStyle);
 }

@@ -27,12 +27,9 @@ struct Figure {
 };
 
 const Figure Figures[] = {
-    {BARE_VIEW_CHILD, "first", {"ms"}},
-    {PREVIEW_CHILD, "after-rest", {"ms"}},
-    {PREVIEW_CHILD, "no-sign", {"ms"}},
-    {BARE_VIEW_CHILD, "later", {"ms"}},
-    {PREVIEW_CHILD, "later-preview", {"ms"}},
-    {PREVIEW_CHILD, "stall", {"stall_ms", "idle_stall_ms"}},
+    {BARE_VIEW_CHILD, "first", {"ms"}},       {PREVIEW_CHILD, "after-rest", {"ms"}},
+    {PREVIEW_CHILD, "no-sign", {"ms"}},       {BARE_VIEW_CHILD, "later", {"ms"}},
+    {PREVIEW_CHILD, "later-preview", {"ms"}}, {PREVIEW_CHILD, "stall", {"stall_ms", "idle_stall_ms"}},
     {PREVIEW_CHILD, "module-load", {"ms"}},
 };
 constexpr size_t FirstBareView = 0, AfterRest = 1, NoSign = 2, LaterBareView = 3, LaterPreview = 4, Stall = 5,
@@ -65,7 +62,10 @@ struct Collected {
     // [figure][number] -> one value per round
     std::vector<std::vector<std::vector<double>>> values;
 
-    double median(size_t figure, size_t number = 0) const { return Median(values[figure][number]); }
+    double median(size_t figure, size_t number = 0) const
+    {
+        return Median(values[figure][number]);
+    }
 };
 
 const Collected& AllFigures()
@@ -115,8 +115,7 @@ void Ratios(benchmark::State& state)
         state.SkipWithError("a preview child failed");
         return;
     }
-    for (auto _ : state) {
-    }
+    for (auto _ : state) { }
     state.counters["after_rest_vs_first_bare"] = collected.median(AfterRest) / collected.median(FirstBareView);
     state.counters["no_sign_vs_first_bare"] = collected.median(NoSign) / collected.median(FirstBareView);
     state.counters["later_vs_later_bare"] = collected.median(LaterPreview) / collected.median(LaterBareView);
@@ -139,7 +138,10 @@ void MemoryAfterFiftyPreviews(benchmark::State& state)
 } // namespace
 
 BENCHMARK_CAPTURE(Row, first_bare_view, FirstBareView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Row, first_preview_after_rest, AfterRest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Row, first_preview_after_rest, AfterRest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(Row, first_preview_no_sign, NoSign)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Row, later_bare_view, LaterBareView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Row, later_preview, LaterPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

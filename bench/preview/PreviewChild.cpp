@@ -11,14 +11,14 @@
 //   module-load     milliseconds the click waits to load the module when nothing came before
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
-#include "platform/Application.h"
-#include "main_window/CodeBox.h"
+#include "bench/ProcessMemory.h"
+#include "browser/WebEngineSetup.h"
 #include "generation/ContactCode.h"
+#include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "modules/ModuleLoader.h"
 #include "modules/PreviewWindowInterface.h"
-#include "bench/ProcessMemory.h"
-#include "browser/WebEngineSetup.h"
+#include "platform/Application.h"
 #include "presence/PresenceSettings.h"
 
 #include <QCursor>
@@ -90,7 +90,10 @@ public:
         m_timer.start();
     }
 
-    double longestMs() const { return double(m_longestNs) / 1e6; }
+    double longestMs() const
+    {
+        return double(m_longestNs) / 1e6;
+    }
 
 private:
     QTimer m_timer;

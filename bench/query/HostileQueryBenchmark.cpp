@@ -49,12 +49,12 @@ QueryRun RunQuery(const std::string& base, int timeoutSeconds)
     // The reason for no answer is known and would only clutter the report.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string timeout = std::to_string(timeoutSeconds);
-    const char* arguments[] = {CORVELLA_CODE_PROGRAM, "--query", "--timeout", timeout.c_str(), "--base", base.c_str(),
-                               "u", nullptr};
+    const char* arguments[] = {CORVELLA_CODE_PROGRAM, "--query", "--timeout", timeout.c_str(), "--base",
+                               base.c_str(),          "u",       nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CORVELLA_CODE_PROGRAM, &actions, nullptr,
-                                    const_cast<char* const*>(arguments), environ);
+    const int spawned = posix_spawn(&pid, CORVELLA_CODE_PROGRAM, &actions, nullptr, const_cast<char* const*>(arguments),
+                                    environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {

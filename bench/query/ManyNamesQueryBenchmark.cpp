@@ -5,8 +5,8 @@
 // that never answers) and over headers without end, where memory must stay as flat. The
 // service is the tests' loopback server on a thread of its own; only the child program is
 // measured. Needs no display.
-#include "tests/support/LoopbackHttpServer.h"
 #include "bench/ProcessMemory.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,13 +71,21 @@ QueryRun RunQueries(const std::string& base, long names, int jobs, int timeoutSe
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string jobsValue = std::to_string(jobs);
     const std::string timeoutValue = std::to_string(timeoutSeconds);
-    const char* arguments[] = {CORVELLA_CODE_PROGRAM, "--query",        "--jobs", jobsValue.c_str(),
-                               "--timeout",           timeoutValue.c_str(), "--base", base.c_str(),
-                               "--names",             "-",              nullptr};
+    const char* arguments[] = {CORVELLA_CODE_PROGRAM,
+                               "--query",
+                               "--jobs",
+                               jobsValue.c_str(),
+                               "--timeout",
+                               timeoutValue.c_str(),
+                               "--base",
+                               base.c_str(),
+                               "--names",
+                               "-",
+                               nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CORVELLA_CODE_PROGRAM, &actions, nullptr,
-                                    const_cast<char* const*>(arguments), environ);
+    const int spawned = posix_spawn(&pid, CORVELLA_CODE_PROGRAM, &actions, nullptr, const_cast<char* const*>(arguments),
+                                    environ);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);

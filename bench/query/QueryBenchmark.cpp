@@ -4,13 +4,13 @@
 // 1000 queries in a row against after the first few. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
-#include "platform/Application.h"
-#include "platform/Utf16View.h"
-#include "generation/ContactCode.h"
-#include "main_window/Form1.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/TooltipWatch.h"
+#include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
+#include "main_window/Form1.h"
+#include "platform/Application.h"
+#include "platform/Utf16View.h"
 
 #include <benchmark/benchmark.h>
 

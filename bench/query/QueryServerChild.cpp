@@ -32,8 +32,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "unknown command: %s\n", command.c_str());
             return 2;
         }
-        server.setRoute("/online.ww", ScriptedResponse::redirect(
-                                          302, command == "online" ? "/badge/77-19.gif" : "/badge/77-18.gif"));
+        server.setRoute("/online.ww",
+                        ScriptedResponse::redirect(302, command == "online" ? "/badge/77-19.gif" : "/badge/77-18.gif"));
         std::printf("ok\n");
         std::fflush(stdout);
     }

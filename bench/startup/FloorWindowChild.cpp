@@ -17,8 +17,7 @@
 
 namespace {
 
-template <typename Control>
-Control* Place(Control* control, QRect geometry)
+template <typename Control> Control* Place(Control* control, QRect geometry)
 {
     control->setGeometry(geometry);
     return control;

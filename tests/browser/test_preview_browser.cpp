@@ -1,7 +1,7 @@
-#include "platform/Application.h"
 #include "browser/HtmlDocument.h"
-#include "tests/gui_support/EchoPageServer.h"
 #include "browser/PreviewBrowser.h"
+#include "platform/Application.h"
+#include "tests/gui_support/EchoPageServer.h"
 
 #include "tests/gui_support/WebTestHelpers.h"
 
@@ -235,7 +235,8 @@ void TestPreviewBrowser::newWindowRefusedOpensNothing()
     });
     const int windowsBefore = VisibleTopLevelWindows();
 
-    RunScript(browser->page(), QStringLiteral("window.open('%1')").arg(m_server.url(QStringLiteral("/refused")).toString()));
+    RunScript(browser->page(),
+              QStringLiteral("window.open('%1')").arg(m_server.url(QStringLiteral("/refused")).toString()));
     QTRY_COMPARE_WITH_TIMEOUT(raised, 1, WebTimeout);
     // Time for a window that did open to start loading.
     QTest::qWait(1000);
@@ -304,7 +305,8 @@ void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(file);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
-    const QString firstText = RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString();
+    const QString firstText
+        = RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString();
 
     WriteFile(file, "<br><p align=\"center\"><img title=\"Gr\xC3\xBC\xC3\x9F Gott\"></p></br>\r\n");
     browser.Refresh();
@@ -315,7 +317,8 @@ void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
              QStringLiteral("Grüß Gott"));
     // Still the file's own page: its address is the document's.
     QCOMPARE(browser.url(), QUrl::fromLocalFile(file));
-    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.URL")).toString(), QUrl::fromLocalFile(file).toString());
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.URL")).toString(),
+             QUrl::fromLocalFile(file).toString());
 }
 
 int main(int argc, char* argv[])

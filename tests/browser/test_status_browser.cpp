@@ -139,26 +139,33 @@ void TestStatusBrowser::redirects_data()
     QTest::addColumn<QString>("location");
     QTest::addColumn<QByteArrayList>("targets");
 
-    QTest::newRow("301 302 200 image") << "/a" << "/c.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
-    QTest::newRow("303 307 308") << "/see-other" << "/c.gif"
-                                 << QByteArrayList{"/see-other", "/temporary", "/permanent", "/c.gif"};
-    QTest::newRow("relative Location") << "/dir/start" << "/dir/img/77-19.gif"
-                                       << QByteArrayList{"/dir/start", "/dir/img/77-19.gif"};
-    QTest::newRow("Location with ..") << "/dir/sub/start" << "/dir/77-18.gif"
-                                      << QByteArrayList{"/dir/sub/start", "/dir/77-18.gif"};
-    QTest::newRow("absolute Location") << "/absolute" << "/c.gif" << QByteArrayList{"/absolute", "/c.gif"};
-    QTest::newRow("network-path Location") << "/network-path" << "/c.gif"
-                                           << QByteArrayList{"/network-path", "/c.gif"};
-    QTest::newRow("raw bytes in Location") << "/raw-location" << "/c.gif?name=%E5%BC%A0%20%E4%B8%89"
-                                           << QByteArrayList{"/raw-location", "/c.gif?name=%E5%BC%A0%20%E4%B8%89"};
-    QTest::newRow("fragment kept") << "/a#77-19.gif" << "/c.gif#77-19.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
-    QTest::newRow("fragment replaced") << "/new-fragment#old" << "/c.gif#new"
-                                       << QByteArrayList{"/new-fragment", "/c.gif"};
-    QTest::newRow("redirect to 404") << "/gone" << "/missing" << QByteArrayList{"/gone", "/missing"};
-    QTest::newRow("302 without Location") << "/no-location" << "/no-location" << QByteArrayList{"/no-location"};
-    QTest::newRow("300 is not followed") << "/multiple-choices" << "/multiple-choices"
-                                         << QByteArrayList{"/multiple-choices"};
-    QTest::newRow("no redirect into a file") << "/to-file" << "/to-file" << QByteArrayList{"/to-file"};
+    QTest::newRow("301 302 200 image") << "/a"
+                                       << "/c.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
+    QTest::newRow("303 307 308") << "/see-other"
+                                 << "/c.gif" << QByteArrayList{"/see-other", "/temporary", "/permanent", "/c.gif"};
+    QTest::newRow("relative Location") << "/dir/start"
+                                       << "/dir/img/77-19.gif" << QByteArrayList{"/dir/start", "/dir/img/77-19.gif"};
+    QTest::newRow("Location with ..") << "/dir/sub/start"
+                                      << "/dir/77-18.gif" << QByteArrayList{"/dir/sub/start", "/dir/77-18.gif"};
+    QTest::newRow("absolute Location") << "/absolute"
+                                       << "/c.gif" << QByteArrayList{"/absolute", "/c.gif"};
+    QTest::newRow("network-path Location") << "/network-path"
+                                           << "/c.gif" << QByteArrayList{"/network-path", "/c.gif"};
+    QTest::newRow("raw bytes in Location")
+        << "/raw-location"
+        << "/c.gif?name=%E5%BC%A0%20%E4%B8%89" << QByteArrayList{"/raw-location", "/c.gif?name=%E5%BC%A0%20%E4%B8%89"};
+    QTest::newRow("fragment kept") << "/a#77-19.gif"
+                                   << "/c.gif#77-19.gif" << QByteArrayList{"/a", "/b", "/c.gif"};
+    QTest::newRow("fragment replaced") << "/new-fragment#old"
+                                       << "/c.gif#new" << QByteArrayList{"/new-fragment", "/c.gif"};
+    QTest::newRow("redirect to 404") << "/gone"
+                                     << "/missing" << QByteArrayList{"/gone", "/missing"};
+    QTest::newRow("302 without Location") << "/no-location"
+                                          << "/no-location" << QByteArrayList{"/no-location"};
+    QTest::newRow("300 is not followed") << "/multiple-choices"
+                                         << "/multiple-choices" << QByteArrayList{"/multiple-choices"};
+    QTest::newRow("no redirect into a file") << "/to-file"
+                                             << "/to-file" << QByteArrayList{"/to-file"};
 }
 
 void TestStatusBrowser::redirects()
@@ -196,7 +203,8 @@ void TestStatusBrowser::redirectLimit()
 {
     QFETCH(int, redirects);
     for (int i = 0; i < redirects; ++i)
-        m_server->setRoute("/r" + QByteArray::number(i), ScriptedResponse::redirect(302, "/r" + QByteArray::number(i + 1)));
+        m_server->setRoute("/r" + QByteArray::number(i),
+                           ScriptedResponse::redirect(302, "/r" + QByteArray::number(i + 1)));
     m_server->setRoute("/r" + QByteArray::number(redirects), ScriptedResponse::ok("image/gif", Gif));
 
     // The first request and 20 redirects; the load ends where the 21st would lead away.
@@ -236,7 +244,8 @@ void TestStatusBrowser::failedLoads()
     if (status == 0)
         m_server->setRoute("/online.ww", ScriptedResponse::close());
     else if (status > 0)
-        m_server->setRoute("/online.ww", ScriptedResponse::status(status).withHeader("Content-Type", "text/html").withBody(page));
+        m_server->setRoute("/online.ww",
+                           ScriptedResponse::status(status).withHeader("Content-Type", "text/html").withBody(page));
 
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(address));
     QCOMPARE(m_browser->LocationURL(), m_server->url(address));
@@ -250,9 +259,12 @@ void TestStatusBrowser::unreachableAddresses_data()
     // %1 is the loopback server's port.
     const QString unknownHost = "http://" + UnresolvableHost() + "/online.ww?v=2";
     QTest::newRow("unknown host") << unknownHost << unknownHost;
-    QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif" << "https://127.0.0.1:%1/c.gif";
-    QTest::newRow("http to https") << "http://127.0.0.1:%1/to-https" << "https://127.0.0.1:%1/c.gif";
-    QTest::newRow("unsupported scheme") << "nosuch://127.0.0.1/c.gif" << "nosuch://127.0.0.1/c.gif";
+    QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif"
+                                           << "https://127.0.0.1:%1/c.gif";
+    QTest::newRow("http to https") << "http://127.0.0.1:%1/to-https"
+                                   << "https://127.0.0.1:%1/c.gif";
+    QTest::newRow("unsupported scheme") << "nosuch://127.0.0.1/c.gif"
+                                        << "nosuch://127.0.0.1/c.gif";
 }
 
 void TestStatusBrowser::unreachableAddresses()
@@ -386,9 +398,12 @@ void TestStatusBrowser::endlessBodiesAreNeverRead_data()
     QTest::addColumn<QString>("location");
     QTest::addColumn<int>("requests");
 
-    QTest::newRow("image") << "/endless.gif" << "/endless.gif" << 1;
-    QTest::newRow("redirect, then image") << "/endless-redirect" << "/endless.gif" << 2;
-    QTest::newRow("404") << "/endless-404" << "/endless-404" << 1;
+    QTest::newRow("image") << "/endless.gif"
+                           << "/endless.gif" << 1;
+    QTest::newRow("redirect, then image") << "/endless-redirect"
+                                          << "/endless.gif" << 2;
+    QTest::newRow("404") << "/endless-404"
+                         << "/endless-404" << 1;
 }
 
 // The server sends each body for as long as the browser reads it: the document completes
@@ -420,15 +435,14 @@ void TestStatusBrowser::endings_data()
     QTest::newRow("404") << here + "/nowhere" << true << 0 << 404 << QNetworkReply::NoError;
     QTest::newRow("500") << here + "/server-error" << true << 0 << 500 << QNetworkReply::NoError;
     QTest::newRow("redirect, then 404") << here + "/gone" << true << 1 << 404 << QNetworkReply::NoError;
-    QTest::newRow("closed without answer") << here + "/closed" << true << 0 << 0
-                                           << QNetworkReply::RemoteHostClosedError;
+    QTest::newRow("closed without answer")
+        << here + "/closed" << true << 0 << 0 << QNetworkReply::RemoteHostClosedError;
     QTest::newRow("redirect loop") << here + "/ping" << true << 20 << 302 << QNetworkReply::TooManyRedirectsError;
-    QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0
-                             << QNetworkReply::ConnectionRefusedError;
-    QTest::newRow("redirect, then refused") << here + "/to-refused" << true << 1 << 0
-                                            << QNetworkReply::ConnectionRefusedError;
-    QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true
-                                  << 0 << 0 << QNetworkReply::HostNotFoundError;
+    QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0 << QNetworkReply::ConnectionRefusedError;
+    QTest::newRow("redirect, then refused")
+        << here + "/to-refused" << true << 1 << 0 << QNetworkReply::ConnectionRefusedError;
+    QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true << 0 << 0
+                                  << QNetworkReply::HostNotFoundError;
 }
 
 // Each row's navigation follows one that failed after a redirect, so nothing of that one

@@ -1,5 +1,5 @@
-#include "tests/support/LoopbackHttpServer.h"
 #include "presence/PresenceSettings.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
 
 #include "generation/Utf16Text.h"
@@ -214,8 +214,8 @@ ServerScript StatusAnswer(const ScriptedResponse& response)
 // Every badge the rows redirect to exists, so only the address tells the state.
 void ServeBadges(LoopbackHttpServer& server)
 {
-    for (const QByteArray path : {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif",
-                                  "/badge/77-18.gif/77-19.gif"})
+    for (const QByteArray path :
+         {"/badge/77-19.gif", "/badge/77-18.gif", "/badge/unrelated.gif", "/badge/77-18.gif/77-19.gif"})
         server.setRoute(path, ScriptedResponse::ok("image/gif", Gif));
 }
 
@@ -249,9 +249,9 @@ void ServeNamedAnswers(LoopbackHttpServer& server)
 // of its own, so that the request for the badge tells when the name's answer is known.
 void ServeOnlineAfter(LoopbackHttpServer& server, const QByteArray& name, int delayMs)
 {
-    server.setRoute("/online.ww?v=2&uid=" + name + "&s=1",
-                    ScriptedResponse::redirect(302, "/badge/" + name + "/77-19.gif")
-                        .withDelay(std::chrono::milliseconds(delayMs)));
+    server.setRoute(
+        "/online.ww?v=2&uid=" + name + "&s=1",
+        ScriptedResponse::redirect(302, "/badge/" + name + "/77-19.gif").withDelay(std::chrono::milliseconds(delayMs)));
     server.setRoute("/badge/" + name + "/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
 }
 
@@ -267,16 +267,16 @@ Timeline RunWatched(LoopbackHttpServer& server, const QStringList& arguments)
 {
     Timeline timeline;
     QProcess process;
-    const QMetaObject::Connection watching
-        = QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&](const RecordedRequest& request) {
-              static const QRegularExpression asked(R"(^/online\.ww\?v=2&uid=([^&]*)&s=1$)");
-              static const QRegularExpression answered(R"(^/badge/([^/]*)/77-1[89]\.gif$)");
-              const QString target = QString::fromUtf8(request.target);
-              if (const QRegularExpressionMatch match = asked.match(target); match.hasMatch())
-                  timeline.events.append("asked " + match.captured(1));
-              if (const QRegularExpressionMatch match = answered.match(target); match.hasMatch())
-                  timeline.events.append("answered " + match.captured(1));
-          });
+    const QMetaObject::Connection watching = QObject::connect(
+        &server, &LoopbackHttpServer::requestReceived, [&](const RecordedRequest& request) {
+            static const QRegularExpression asked(R"(^/online\.ww\?v=2&uid=([^&]*)&s=1$)");
+            static const QRegularExpression answered(R"(^/badge/([^/]*)/77-1[89]\.gif$)");
+            const QString target = QString::fromUtf8(request.target);
+            if (const QRegularExpressionMatch match = asked.match(target); match.hasMatch())
+                timeline.events.append("asked " + match.captured(1));
+            if (const QRegularExpressionMatch match = answered.match(target); match.hasMatch())
+                timeline.events.append("answered " + match.captured(1));
+        });
     const auto readLines = [&] {
         while (process.canReadLine()) {
             timeline.run.out += process.readLine();
@@ -387,10 +387,10 @@ void TestCli::outputs_data()
     QTest::newRow("style 2") << QStringList{"--style", "2", zw} << Html(Zhongwen, '2', "") + "\n";
     QTest::newRow("hover") << QStringList{"--hover", QStringLiteral("和我联系"), zw}
                            << Html(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("hover with markup, style 2") << QStringList{"--style", "2", "--hover", "say \"<&\"", zw}
-                                                << Html(Zhongwen, '2', "say \"<&\"") + "\n";
-    QTest::newRow("hover that looks like an option") << QStringList{"--hover", "--ubb", "u"}
-                                                     << Html("u", '1', "--ubb") + "\n";
+    QTest::newRow("hover with markup, style 2")
+        << QStringList{"--style", "2", "--hover", "say \"<&\"", zw} << Html(Zhongwen, '2', "say \"<&\"") + "\n";
+    QTest::newRow("hover that looks like an option")
+        << QStringList{"--hover", "--ubb", "u"} << Html("u", '1', "--ubb") + "\n";
     QTest::newRow("UBB style 1 keeps CRLF") << QStringList{"--ubb", zw} << Ubb(Zhongwen, '1') + "\n";
     QTest::newRow("UBB style 2 ignores hover")
         << QStringList{"--style", "2", "--ubb", "--hover", "x", zw} << Ubb(Zhongwen, '2') + "\n";
@@ -465,26 +465,26 @@ void TestCli::refusals_data()
     QTest::newRow("no arguments") << QStringList{} << QByteArray("缺少用户名");
     QTest::newRow("options but no name") << QStringList{"--ubb", "--style", "2"} << QByteArray("缺少用户名");
     QTest::newRow("encode without a name") << QStringList{"--encode"} << QByteArray("缺少用户名");
-    QTest::newRow("encode with a generation option") << QStringList{"--encode", "--ubb", "u"}
-                                                     << QByteArray("--encode 不能与 --ubb 一起使用");
+    QTest::newRow("encode with a generation option")
+        << QStringList{"--encode", "--ubb", "u"} << QByteArray("--encode 不能与 --ubb 一起使用");
     QTest::newRow("empty name") << QStringList{""} << QByteArray("请输入用户名");
     QTest::newRow("empty name with options") << QStringList{"--ubb", ""} << QByteArray("请输入用户名");
     QTest::newRow("empty name to encode") << QStringList{"--encode", ""} << QByteArray("请输入用户名");
-    QTest::newRow("timeout without a query") << QStringList{"--timeout", "5", "u"}
-                                             << QByteArray("--timeout 只能与 --query 一起使用");
-    QTest::newRow("base without a query") << QStringList{"u", "--base", "http://127.0.0.1:1"}
-                                          << QByteArray("--base 只能与 --query 一起使用");
-    QTest::newRow("encode with a timeout") << QStringList{"--encode", "--timeout", "5", "u"}
-                                           << QByteArray("--timeout 只能与 --query 一起使用");
+    QTest::newRow("timeout without a query")
+        << QStringList{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
+    QTest::newRow("base without a query")
+        << QStringList{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 一起使用");
+    QTest::newRow("encode with a timeout")
+        << QStringList{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
     QTest::newRow("query and encode") << QStringList{"--query", "--encode", "u"}
                                       << QByteArray("--query 不能与 --encode 一起使用");
     QTest::newRow("encode and query") << QStringList{"--encode", "u", "--query"}
                                       << QByteArray("--encode 不能与 --query 一起使用");
-    QTest::newRow("query with a generation option") << QStringList{"--query", "--style", "2", "u"}
-                                                    << QByteArray("--query 不能与 --style 一起使用");
+    QTest::newRow("query with a generation option")
+        << QStringList{"--query", "--style", "2", "u"} << QByteArray("--query 不能与 --style 一起使用");
     QTest::newRow("query without a name") << QStringList{"--query", "--timeout", "5"} << QByteArray("缺少用户名");
-    QTest::newRow("timeout without a value") << QStringList{"--query", "u", "--timeout"}
-                                             << QByteArray("--timeout 后面缺少值");
+    QTest::newRow("timeout without a value")
+        << QStringList{"--query", "u", "--timeout"} << QByteArray("--timeout 后面缺少值");
     QTest::newRow("base without a value") << QStringList{"--query", "u", "--base"} << QByteArray("--base 后面缺少值");
 
     QTest::newRow("short style without a value") << QStringList{"u", "-s"} << QByteArray("-s 后面缺少值");
@@ -621,8 +621,8 @@ void TestCli::queryResults_data()
         server.setRoute("/online.ww", R::redirect(301, "/hop"));
         server.setRoute("/hop", R::redirect(307, "/badge/77-18.gif"));
     }) << Offline << 1 << QByteArray();
-    QTest::newRow("offline badge missing") << StatusAnswer(R::redirect(302, "/badge/gone/77-18.gif")) << Offline << 1
-                                           << QByteArray();
+    QTest::newRow("offline badge missing")
+        << StatusAnswer(R::redirect(302, "/badge/gone/77-18.gif")) << Offline << 1 << QByteArray();
     QTest::newRow("redirect with a body without end")
         << StatusAnswer(R::redirect(302, "/badge/77-18.gif").withEndlessBody()) << Offline << 1 << QByteArray();
     QTest::newRow("badge with a body without end") << ServerScript([](LoopbackHttpServer& server) {
@@ -632,8 +632,8 @@ void TestCli::queryResults_data()
     QTest::newRow("the name only in the query of the first address")
         << StatusAnswer(R::redirect(302, "/badge/unrelated.gif")) << Unknown << 3
         << QByteArray("回答的地址不是在线或离线的图片 ({here}/badge/unrelated.gif)");
-    QTest::newRow("200 at the status address") << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3
-                                               << "回答的地址不是在线或离线的图片 " + asked;
+    QTest::newRow("200 at the status address")
+        << StatusAnswer(R::ok("image/gif", Gif)) << Unknown << 3 << "回答的地址不是在线或离线的图片 " + asked;
     QTest::newRow("body without end at the status address")
         << StatusAnswer(R::ok("image/gif", Gif).withEndlessBody()) << Unknown << 3
         << "回答的地址不是在线或离线的图片 " + asked;
@@ -721,8 +721,7 @@ void TestCli::hostileNames()
     if (reason.isEmpty())
         QCOMPARE(run.err, QByteArray());
     else
-        QVERIFY2(run.err.startsWith("corvella-code: " + reason) && run.err.count('\n') == 1
-                     && run.err.endsWith("\n"),
+        QVERIFY2(run.err.startsWith("corvella-code: " + reason) && run.err.count('\n') == 1 && run.err.endsWith("\n"),
                  run.err.constData());
 }
 
@@ -772,8 +771,8 @@ void TestCli::queryTimeout_data()
                                         << ScriptedResponse::hang();
     QTest::newRow("ten seconds by default") << QStringList{} << 10 << ScriptedResponse::hang();
     QTest::newRow("headers without end") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::endlessHeaders();
-    QTest::newRow("headers without end, three seconds") << QStringList{"--timeout", "3"} << 3
-                                                        << ScriptedResponse::endlessHeaders();
+    QTest::newRow("headers without end, three seconds")
+        << QStringList{"--timeout", "3"} << 3 << ScriptedResponse::endlessHeaders();
 }
 
 // The result comes at the deadline and the program ends with it, whatever the server is
@@ -811,15 +810,16 @@ void TestCli::queryRefusals_data()
         QTest::addRow("jobs \"%s\"", jobs)
             << QStringList{"--jobs", jobs, "u"}
             << "同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"" + QByteArray(jobs) + "\"";
-    for (const char* timeout : {"0", "-1", "00", "abc", "", "1.5", "10s", "+5", " 5", "1e3", "86401",
-                                "99999999999999999999"})
-        QTest::addRow("timeout \"%s\"", timeout) << QStringList{"--timeout", timeout, "u"}
-                                                 << badTimeout + ", 不能是 \"" + timeout + "\"";
-    for (const char* base : {"ftp://127.0.0.1", "127.0.0.1", "http://", "http:///online", "http://127.0.0.1/",
-                             "http://127.0.0.1?x=1", "http://127.0.0.1#top", "http://127.0.0.1 x", "HTTP://127.0.0.1",
-                             ""})
-        QTest::addRow("base \"%s\"", base) << QStringList{"--base", base, "u"}
-                                           << badBase + ", 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \"" + base + "\"";
+    for (const char* timeout :
+         {"0", "-1", "00", "abc", "", "1.5", "10s", "+5", " 5", "1e3", "86401", "99999999999999999999"})
+        QTest::addRow("timeout \"%s\"", timeout)
+            << QStringList{"--timeout", timeout, "u"} << badTimeout + ", 不能是 \"" + timeout + "\"";
+    for (const char* base :
+         {"ftp://127.0.0.1", "127.0.0.1", "http://", "http:///online", "http://127.0.0.1/", "http://127.0.0.1?x=1",
+          "http://127.0.0.1#top", "http://127.0.0.1 x", "HTTP://127.0.0.1", ""})
+        QTest::addRow("base \"%s\"", base)
+            << QStringList{"--base", base, "u"}
+            << badBase + ", 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \"" + base + "\"";
 }
 
 void TestCli::queryRefusals()
@@ -876,7 +876,8 @@ void TestCli::queryModuleLocation()
         QCOMPARE(query.exitCode, 3);
         QCOMPARE(query.out, Unknown);
         QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块: ") && query.err.count('\n') == 1
-                     && query.err.endsWith("\n") && query.err.contains(QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName().toUtf8()),
+                     && query.err.endsWith("\n")
+                     && query.err.contains(QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName().toUtf8()),
                  query.err.constData());
         QVERIFY(server.requests().isEmpty());
     } else {
@@ -971,9 +972,8 @@ void TestCli::jsonLines_data()
     const QString zw = QStringLiteral("中文");
     const QString hostile = QStringLiteral("q\"b\\s/\tt\x01\x1f\x7f😀\u2028");
     const auto code = [](const QByteArray& bytes) { return QString::fromUtf8(bytes); };
-    QTest::newRow("one name")
-        << QStringList{"--json", zw}
-        << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}, {"code", code(Html(Zhongwen, '1', ""))}})};
+    QTest::newRow("one name") << QStringList{
+        "--json", zw} << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}, {"code", code(Html(Zhongwen, '1', ""))}})};
     QTest::newRow("UBB keeps its CRLF")
         << QStringList{"--json", "-u", "a", "b"}
         << QList{JsonOf({{"name", "a"}, {"encoded", "a"}, {"code", code(Ubb("a", '1'))}}),
@@ -1230,19 +1230,21 @@ void TestCli::jobAfterATimeout_data()
     const QByteArray notAsked = "没有询问: 服务在超时后仍占着先前一个查询的连接";
     QTest::newRow("a service that stays silent: the job asks the next")
         << QStringList{"--jobs=1", "--timeout=1", "hang", "on", "off"} << Unknown + Online + Offline
-        << "corvella-code: hang: " + timedOut + "\n" << QList<QByteArray>{"hang", "off", "on"};
-    QTest::newRow("headers without end: nothing more is asked") << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"}
-                                           << Unknown.repeated(3)
-                                           << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
+        << "corvella-code: hang: " + timedOut + "\n"
+        << QList<QByteArray>{"hang", "off", "on"};
+    QTest::newRow("headers without end: nothing more is asked")
+        << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"} << Unknown.repeated(3)
+        << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
             + "\ncorvella-code: off: " + notAsked + "\n"
-                                           << QList<QByteArray>{"flood"};
+        << QList<QByteArray>{"flood"};
     QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "--timeout=1", "flood", "on"}
                           << "{\"name\":\"flood\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + timedOut
             + "\"}\n{\"name\":\"on\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + notAsked + "\"}\n"
                           << QByteArray() << QList<QByteArray>{"flood"};
     QTest::newRow("the other job answers the rest first")
         << QStringList{"--jobs=2", "--timeout=1", "flood", "on", "off", "on"} << Unknown + Online + Offline + Online
-        << "corvella-code: flood: " + timedOut + "\n" << QList<QByteArray>{"flood", "off", "on", "on"};
+        << "corvella-code: flood: " + timedOut + "\n"
+        << QList<QByteArray>{"flood", "off", "on", "on"};
 }
 
 // A service that stays silent lets the job go once the deadline stops the load; one that

@@ -12,7 +12,8 @@ const QString Base = FromUtf16View(PresenceBaseUrl);
 
 QString Build(const QString& encodedName, int style, CodeKind kind, const QString& hover)
 {
-    return FromUtf16View(BuildContactCode(PresenceBaseUrl, encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
+    return FromUtf16View(
+        BuildContactCode(PresenceBaseUrl, encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
 }
 
 } // namespace
@@ -46,20 +47,20 @@ void TestContactCode::fullSnippets_data()
     QTest::addColumn<QString>("expected");
 
     const QString name = "%E4%B8%AD%E6%96%87";
-    QTest::newRow("HTML style 1")
-        << 1 << CodeKind::Html
-        << "<a target=\"_blank\" href=\"" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\""
-               + Base + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"和我联系\" title=\"和我联系\" /></a>";
-    QTest::newRow("HTML style 2")
-        << 2 << CodeKind::Html
-        << "<a target=\"_blank\" href=\"" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\"><img border=\"0\" src=\""
-               + Base + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\" alt=\"和我联系\" title=\"和我联系\"/></a>";
+    QTest::newRow("HTML style 1") << 1 << CodeKind::Html
+                                  << "<a target=\"_blank\" href=\"" + Base
+            + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\"" + Base
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"和我联系\" title=\"和我联系\" /></a>";
+    QTest::newRow("HTML style 2") << 2 << CodeKind::Html
+                                  << "<a target=\"_blank\" href=\"" + Base
+            + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\"><img border=\"0\" src=\"" + Base
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\" alt=\"和我联系\" title=\"和我联系\"/></a>";
     QTest::newRow("UBB style 1") << 1 << CodeKind::Ubb
                                  << "[url=" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1]\r\n[img]" + Base
-                                        + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1[/img][/url]";
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1[/img][/url]";
     QTest::newRow("UBB style 2") << 2 << CodeKind::Ubb
                                  << "[url=" + Base + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2]\r\n[img]" + Base
-                                        + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2[/img][/url]";
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2[/img][/url]";
 }
 
 void TestContactCode::fullSnippets()

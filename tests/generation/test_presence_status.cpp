@@ -44,13 +44,13 @@ void TestPresenceStatus::classify_data()
     const QString asked = "http://amos.example/online.ww?v=2&uid=77-19.gif&s=1";
     const QString askedWithPath = "http://amos.example/77-19.gif/online.ww?v=2&uid=u&s=1";
     QTest::newRow("the status address itself") << asked << false << 0 << PresenceState::Unknown;
-    QTest::newRow("the status address with the name in its path") << askedWithPath << false << 0
-                                                                   << PresenceState::Online;
+    QTest::newRow("the status address with the name in its path")
+        << askedWithPath << false << 0 << PresenceState::Online;
     QTest::newRow("failed before any redirect") << askedWithPath << true << 0 << PresenceState::Unknown;
-    QTest::newRow("failed at the badge after a redirect") << "http://img.example/77-18.gif" << true << 1
-                                                          << PresenceState::Offline;
-    QTest::newRow("failed at an unrelated address") << "http://img.example/busy.png" << true << 3
-                                                    << PresenceState::Unknown;
+    QTest::newRow("failed at the badge after a redirect")
+        << "http://img.example/77-18.gif" << true << 1 << PresenceState::Offline;
+    QTest::newRow("failed at an unrelated address")
+        << "http://img.example/busy.png" << true << 3 << PresenceState::Unknown;
 }
 
 void TestPresenceStatus::classify()

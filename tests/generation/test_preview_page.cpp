@@ -175,10 +175,14 @@ void TestPreviewPage::path_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain folder") << "/opt/corvella" << "/opt/corvella/test.htm";
-    QTest::newRow("root doubles the separator") << "/" << "//test.htm";
-    QTest::newRow("trailing separator kept") << "/opt/corvella/" << "/opt/corvella//test.htm";
-    QTest::newRow("no normalisation") << "/opt/./a/../b" << "/opt/./a/../b/test.htm";
+    QTest::newRow("plain folder") << "/opt/corvella"
+                                  << "/opt/corvella/test.htm";
+    QTest::newRow("root doubles the separator") << "/"
+                                                << "//test.htm";
+    QTest::newRow("trailing separator kept") << "/opt/corvella/"
+                                             << "/opt/corvella//test.htm";
+    QTest::newRow("no normalisation") << "/opt/./a/../b"
+                                      << "/opt/./a/../b/test.htm";
     QTest::newRow("chinese folder") << QStringLiteral("/home/用户") << QStringLiteral("/home/用户/test.htm");
 }
 
@@ -209,7 +213,9 @@ void TestPreviewPage::encodesInTheGivenCharset_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("GBK zhong") << QStringLiteral("中") << QByteArray("GBK") << QByteArray("\xD6\xD0");
-    QTest::newRow("GBK mixed") << QStringLiteral("a中文b") << QByteArray("GBK") << QByteArray("a\xD6\xD0\xCE\xC4" "b");
+    QTest::newRow("GBK mixed") << QStringLiteral("a中文b") << QByteArray("GBK")
+                               << QByteArray("a\xD6\xD0\xCE\xC4"
+                                             "b");
     QTest::newRow("GBK has no emoji") << QStringLiteral("中😀") << QByteArray("GBK") << QByteArray("\xD6\xD0&#128512;");
     QTest::newRow("ASCII lacks zhong") << QStringLiteral("a中b") << QByteArray("ASCII") << QByteArray("a&#20013;b");
     QTest::newRow("ASCII lacks euro") << QStringLiteral("€") << QByteArray("ASCII") << QByteArray("&#8364;");
@@ -326,11 +332,16 @@ void TestPreviewPage::linkNamedTestHtmIsReplacedNotFollowed_data()
     QTest::addColumn<QString>("made");   // "file", "folder", "nothing" or "device"
     QTest::addColumn<bool>("absolute");  // whether the link names its target by an absolute path
 
-    QTest::newRow("link to a user's file") << "user/notes.txt" << "file" << false;
-    QTest::newRow("absolute link to a user's file") << "user/notes.txt" << "file" << true;
-    QTest::newRow("dangling link") << "user/absent.txt" << "nothing" << false;
-    QTest::newRow("link to a folder") << "user/folder" << "folder" << false;
-    QTest::newRow("link to /dev/full") << "/dev/full" << "device" << true;
+    QTest::newRow("link to a user's file") << "user/notes.txt"
+                                           << "file" << false;
+    QTest::newRow("absolute link to a user's file") << "user/notes.txt"
+                                                    << "file" << true;
+    QTest::newRow("dangling link") << "user/absent.txt"
+                                   << "nothing" << false;
+    QTest::newRow("link to a folder") << "user/folder"
+                                      << "folder" << false;
+    QTest::newRow("link to /dev/full") << "/dev/full"
+                                       << "device" << true;
 }
 
 void TestPreviewPage::linkNamedTestHtmIsReplacedNotFollowed()
@@ -441,7 +452,7 @@ void TestPreviewPage::modeIsWhatTheUmaskLeaves()
     const auto error = Write(folder.path(), "x", "GBK");
     ::umask(before);
     QVERIFY(!error);
-    struct stat status {};
+    struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(folder.filePath("test.htm")).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), mode);
 }

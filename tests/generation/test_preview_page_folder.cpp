@@ -1,6 +1,6 @@
 #include "generation/InstallLayout.h"
-#include "platform/Utf16View.h"
 #include "generation/PreviewPageFolder.h"
+#include "platform/Utf16View.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 
 int Mode(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return -1;
     return int(status.st_mode & 07777);
@@ -86,11 +86,16 @@ void TestPreviewPageFolder::userCacheFolder_data()
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("XDG_CACHE_HOME") << QByteArray("/var/cache/u") << true << "/home/u" << "/var/cache/u/corvella";
-    QTest::newRow("unset") << QByteArray() << false << "/home/u" << "/home/u/.cache/corvella";
-    QTest::newRow("empty") << QByteArray() << true << "/home/u" << "/home/u/.cache/corvella";
-    QTest::newRow("relative is ignored") << QByteArray("cache") << true << "/home/u" << "/home/u/.cache/corvella";
-    QTest::newRow("not UTF-8 is ignored") << QByteArray("/var/\xff") << true << "/home/u" << "/home/u/.cache/corvella";
+    QTest::newRow("XDG_CACHE_HOME") << QByteArray("/var/cache/u") << true << "/home/u"
+                                    << "/var/cache/u/corvella";
+    QTest::newRow("unset") << QByteArray() << false << "/home/u"
+                           << "/home/u/.cache/corvella";
+    QTest::newRow("empty") << QByteArray() << true << "/home/u"
+                           << "/home/u/.cache/corvella";
+    QTest::newRow("relative is ignored") << QByteArray("cache") << true << "/home/u"
+                                         << "/home/u/.cache/corvella";
+    QTest::newRow("not UTF-8 is ignored") << QByteArray("/var/\xff") << true << "/home/u"
+                                          << "/home/u/.cache/corvella";
     QTest::newRow("UTF-8 names") << QByteArray("/数据/缓存") << true << QStringLiteral("/home/用户")
                                  << QStringLiteral("/数据/缓存/corvella");
     QTest::newRow("Chinese home") << QByteArray() << false << QStringLiteral("/home/用户")
@@ -104,7 +109,8 @@ void TestPreviewPageFolder::userCacheFolder()
     QFETCH(bool, xdgSet);
     QFETCH(QString, home);
     QFETCH(QString, expected);
-    QCOMPARE(FromUtf16View(UserCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())), expected);
+    QCOMPARE(FromUtf16View(UserCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())),
+             expected);
 }
 
 void TestPreviewPageFolder::installedOnlyWithTheDataFolderBesideIt_data()
@@ -205,8 +211,9 @@ void TestPreviewPageFolder::existingFolderKeepsItsMode()
     QVERIFY(parent.isValid());
     const QString folder = parent.filePath(QStringLiteral("corvella"));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QVERIFY(!MakePreviewPageFolder(folder.toStdU16String()));
     QCOMPARE(Mode(folder), 0705);
 }

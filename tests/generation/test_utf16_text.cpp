@@ -81,7 +81,9 @@ void TestUtf16Text::loneSurrogatesToUtf8_data()
     QTest::addColumn<QString>("units");
     QTest::addColumn<QByteArray>("utf8");
 
-    QTest::newRow("lone high") << FromUnits({u'a', 0xD83D, u'b'}) << QByteArray("a\xED\xA0\xBD" "b");
+    QTest::newRow("lone high") << FromUnits({u'a', 0xD83D, u'b'})
+                               << QByteArray("a\xED\xA0\xBD"
+                                             "b");
     QTest::newRow("lone low") << FromUnits({0xDE00}) << QByteArray("\xED\xB8\x80");
     QTest::newRow("high at the end") << FromUnits({u'a', 0xD83D}) << QByteArray("a\xED\xA0\xBD");
     QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << QByteArray("\xED\xB8\x80\xED\xA0\xBD");

@@ -123,9 +123,12 @@ void TestUtf8UrlEncoding::examples_data()
 
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("ascii") << FromUnits({0x61, 0x62, 0x63}) << "abc";
-    QTest::newRow("reserved ascii") << "a b&c=d#e" << "a b&c=d#e";
-    QTest::newRow("more reserved ascii") << " %&=#?+/\"" << " %&=#?+/\"";
-    QTest::newRow("already escaped looking") << "%41" << "%41";
+    QTest::newRow("reserved ascii") << "a b&c=d#e"
+                                    << "a b&c=d#e";
+    QTest::newRow("more reserved ascii") << " %&=#?+/\""
+                                         << " %&=#?+/\"";
+    QTest::newRow("already escaped looking") << "%41"
+                                             << "%41";
     QTest::newRow("U+0000 in the middle") << FromUnits({u'a', 0x0000, u'b'}) << FromUnits({u'a', 0x0000, u'b'});
     QTest::newRow("0x007F copied") << FromUnits({0x007F}) << FromUnits({0x007F});
     QTest::newRow("0x0080") << FromUnits({0x0080}) << "%C2%80";
@@ -158,8 +161,7 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
     const QString zhong = FromUnits({0x4E2D});
     QTest::newRow("ascii run then one CJK")
         << QString(31, u'a') + zhong + QString(40, u'b') << QString(31, u'a') + "%E4%B8%AD" + QString(40, u'b');
-    QTest::newRow("one CJK after two ascii blocks")
-        << QString(64, u'a') + zhong << QString(64, u'a') + "%E4%B8%AD";
+    QTest::newRow("one CJK after two ascii blocks") << QString(64, u'a') + zhong << QString(64, u'a') + "%E4%B8%AD";
     QTest::newRow("thousand CJK") << zhong.repeated(1000) << QStringLiteral("%E4%B8%AD").repeated(1000);
     QTest::newRow("alternating over many blocks")
         << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);

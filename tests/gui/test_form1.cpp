@@ -1,14 +1,14 @@
+#include "generation/ContactCode.h"
+#include "generation/InstallLayout.h"
+#include "main_window/CodeBox.h"
+#include "main_window/Form1.h"
 #include "platform/AnimatedPicture.h"
 #include "platform/Application.h"
-#include "main_window/CodeBox.h"
-#include "generation/ContactCode.h"
-#include "main_window/Form1.h"
-#include "tests/gui_support/ControlLookup.h"
-#include "generation/InstallLayout.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusBar.h"
-#include "presence/StatusBrowser.h"
 #include "presence/PresenceSettings.h"
+#include "presence/StatusBrowser.h"
+#include "tests/gui_support/ControlLookup.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -71,12 +71,14 @@ private slots:
     void helpButtonIsAnnouncedAsHelp();
 
 private:
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return Control<T>(m_form, name);
     }
-    QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
+    QString statusMessage() const
+    {
+        return control<StatusBar>("S1")->messageText();
+    }
     void closeNextMessageBox(QString* text);
     void showActive();
 
@@ -125,30 +127,18 @@ void TestForm1::controlGeometry_data()
         int left, top, width, height;
     };
     const Row rows[] = {
-        {"Frame1", "Form1", 240, 240, 5295, 5295},
-        {"Option1", "Frame1", 2760, 480, 1575, 375},
-        {"AniGIF1", "Frame1", 3120, 500, 1155, 285},
-        {"Option2", "Frame1", 4440, 480, 615, 375},
-        {"AniGIF2", "Frame1", 4800, 530, 240, 240},
-        {"Text1", "Frame1", 2760, 1065, 2295, 270},
-        {"Text2", "Frame1", 2760, 1560, 2295, 270},
-        {"Option3", "Form1", 3000, 2280, 1095, 255},
-        {"Option4", "Form1", 4320, 2280, 975, 255},
-        {"Command1", "Frame1", 240, 2520, 4815, 495},
-        {"Frame2", "Frame1", 240, 3240, 4815, 1815},
-        {"Text3", "Frame2", 120, 240, 4575, 1455},
-        {"Command3", "Form1", 4920, 120, 495, 375},
-        {"Frame3", "Form1", 5640, 240, 5295, 2775},
-        {"Text4", "Frame3", 2280, 460, 2775, 270},
-        {"Image1", "Frame3", 2280, 1080, 1155, 270},
-        {"Command2", "Frame3", 240, 1680, 4815, 735},
-        {"Frame4", "Form1", 5640, 3120, 5295, 2415},
-        {"Command4", "Frame4", 240, 360, 2295, 735},
-        {"Command5", "Frame4", 2760, 360, 2295, 735},
-        {"Command6", "Frame4", 240, 1320, 2295, 735},
-        {"Command7", "Frame4", 2760, 1320, 2295, 735},
-        {"S1", "Form1", 0, 5835, 11205, 615},
-        {"Image2", "Form1", 13080, 1080, 1155, 270},
+        {"Frame1", "Form1", 240, 240, 5295, 5295},    {"Option1", "Frame1", 2760, 480, 1575, 375},
+        {"AniGIF1", "Frame1", 3120, 500, 1155, 285},  {"Option2", "Frame1", 4440, 480, 615, 375},
+        {"AniGIF2", "Frame1", 4800, 530, 240, 240},   {"Text1", "Frame1", 2760, 1065, 2295, 270},
+        {"Text2", "Frame1", 2760, 1560, 2295, 270},   {"Option3", "Form1", 3000, 2280, 1095, 255},
+        {"Option4", "Form1", 4320, 2280, 975, 255},   {"Command1", "Frame1", 240, 2520, 4815, 495},
+        {"Frame2", "Frame1", 240, 3240, 4815, 1815},  {"Text3", "Frame2", 120, 240, 4575, 1455},
+        {"Command3", "Form1", 4920, 120, 495, 375},   {"Frame3", "Form1", 5640, 240, 5295, 2775},
+        {"Text4", "Frame3", 2280, 460, 2775, 270},    {"Image1", "Frame3", 2280, 1080, 1155, 270},
+        {"Command2", "Frame3", 240, 1680, 4815, 735}, {"Frame4", "Form1", 5640, 3120, 5295, 2415},
+        {"Command4", "Frame4", 240, 360, 2295, 735},  {"Command5", "Frame4", 2760, 360, 2295, 735},
+        {"Command6", "Frame4", 240, 1320, 2295, 735}, {"Command7", "Frame4", 2760, 1320, 2295, 735},
+        {"S1", "Form1", 0, 5835, 11205, 615},         {"Image2", "Form1", 13080, 1080, 1155, 270},
         {"Image3", "Form1", 13200, 1920, 1155, 285},
     };
     for (const Row& row : rows)
@@ -270,9 +260,9 @@ void TestForm1::stackingWhereControlsOverlap()
 
 void TestForm1::tabChain()
 {
-    const char* const order[] = {"Text1",   "Option1", "Option2",  "Text2",    "Text3",
-                                 "Command1", "Text4",  "Command2", "Command3", "Option3",
-                                 "Option4", "Command4", "Command5", "Command6", "Command7"};
+    const char* const order[] = {"Text1",    "Option1",  "Option2",  "Text2",    "Text3",
+                                 "Command1", "Text4",    "Command2", "Command3", "Option3",
+                                 "Option4",  "Command4", "Command5", "Command6", "Command7"};
     QWidget* current = control<QWidget>(order[0]);
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = current->nextInFocusChain();
@@ -316,17 +306,32 @@ void TestForm1::generate_data()
     QTest::addColumn<QString>("expected");
 
     const QString b = Base;
-    QTest::newRow("space, HTML 1") << " " << "Option1" << "Option3" << "看我"
-        << "<a target=\"_blank\" href=\"" + b + "/msg.ww?v=2&uid= &s=1\"><img border=\"0\" src=\"" + b
-               + "/online.ww?v=2&uid= &s=1\" alt=\"看我\" title=\"看我\" /></a>";
-    QTest::newRow("Chinese, HTML 2") << "中文" << "Option2" << "Option3" << ""
-        << "<a target=\"_blank\" href=\"" + b + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\"><img border=\"0\" src=\""
-               + b + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\" alt=\"\" title=\"\"/></a>";
-    QTest::newRow("&#, UBB 1") << "a&#b" << "Option1" << "Option4" << "ignored"
-        << "[url=" + b + "/msg.ww?v=2&uid=a&#b&s=1]\r\n[img]" + b + "/online.ww?v=2&uid=a&#b&s=1[/img][/url]";
-    QTest::newRow("Chinese, UBB 2") << "中文" << "Option2" << "Option4" << "ignored"
-        << "[url=" + b + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2]\r\n[img]" + b
-               + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2[/img][/url]";
+    QTest::newRow("space, HTML 1") << " "
+                                   << "Option1"
+                                   << "Option3"
+                                   << "看我"
+                                   << "<a target=\"_blank\" href=\"" + b
+            + "/msg.ww?v=2&uid= &s=1\"><img border=\"0\" src=\"" + b
+            + "/online.ww?v=2&uid= &s=1\" alt=\"看我\" title=\"看我\" /></a>";
+    QTest::newRow("Chinese, HTML 2") << "中文"
+                                     << "Option2"
+                                     << "Option3"
+                                     << ""
+                                     << "<a target=\"_blank\" href=\"" + b
+            + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\"><img border=\"0\" src=\"" + b
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2\" alt=\"\" title=\"\"/></a>";
+    QTest::newRow("&#, UBB 1") << "a&#b"
+                               << "Option1"
+                               << "Option4"
+                               << "ignored"
+                               << "[url=" + b + "/msg.ww?v=2&uid=a&#b&s=1]\r\n[img]" + b
+            + "/online.ww?v=2&uid=a&#b&s=1[/img][/url]";
+    QTest::newRow("Chinese, UBB 2") << "中文"
+                                    << "Option2"
+                                    << "Option4"
+                                    << "ignored"
+                                    << "[url=" + b + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2]\r\n[img]" + b
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=2[/img][/url]";
 }
 
 void TestForm1::generate()
@@ -487,9 +492,10 @@ void TestForm1::pastedOrDroppedTextLosesItsLineBreaks_data()
     for (const char* box : {"Text1", "Text2", "Text4"}) {
         for (const bool drop : {false, true}) {
             const QByteArray way = drop ? " dropped" : " pasted";
-            QTest::newRow(box + way + ", trailing CRLF") << box << drop << "abc\r\n" << "abc";
-            QTest::newRow(box + way + ", breaks between, spaces kept")
-                << box << drop << " 中 \n文\r\r\nx\ty " << " 中 文x\ty ";
+            QTest::newRow(box + way + ", trailing CRLF") << box << drop << "abc\r\n"
+                                                         << "abc";
+            QTest::newRow(box + way + ", breaks between, spaces kept") << box << drop << " 中 \n文\r\r\nx\ty "
+                                                                       << " 中 文x\ty ";
         }
     }
 }
@@ -543,12 +549,24 @@ void TestForm1::tabReachesTheCheckedOptionOfEachGroup_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("as started") << "" << "Option1" << "Option3";
-    QTest::newRow("style 2 by its sample") << "AniGIF2" << "Option2" << "Option3";
-    QTest::newRow("style 2 by its sample, then style 1 by its") << "AniGIF2 AniGIF1" << "Option1" << "Option3";
-    QTest::newRow("style 2 by a click") << "Option2" << "Option2" << "Option3";
-    QTest::newRow("style 2 by the arrow key") << "Right" << "Option2" << "Option3";
-    QTest::newRow("UBB by a click") << "Option4" << "Option1" << "Option4";
+    QTest::newRow("as started") << ""
+                                << "Option1"
+                                << "Option3";
+    QTest::newRow("style 2 by its sample") << "AniGIF2"
+                                           << "Option2"
+                                           << "Option3";
+    QTest::newRow("style 2 by its sample, then style 1 by its") << "AniGIF2 AniGIF1"
+                                                                << "Option1"
+                                                                << "Option3";
+    QTest::newRow("style 2 by a click") << "Option2"
+                                        << "Option2"
+                                        << "Option3";
+    QTest::newRow("style 2 by the arrow key") << "Right"
+                                              << "Option2"
+                                              << "Option3";
+    QTest::newRow("UBB by a click") << "Option4"
+                                    << "Option1"
+                                    << "Option4";
 }
 
 void TestForm1::tabReachesTheCheckedOptionOfEachGroup()
@@ -567,16 +585,17 @@ void TestForm1::tabReachesTheCheckedOptionOfEachGroup()
                 closeNextMessageBox(&notice);
             auto* target = control<QWidget>(step.toLatin1());
             // On the option's own mark, left of the sample lying over it.
-            QTest::mouseClick(target, Qt::LeftButton, {}, qobject_cast<AnimatedPicture*>(target) ? target->rect().center()
-                                                                                                : QPoint(6, target->height() / 2));
+            QTest::mouseClick(target, Qt::LeftButton, {},
+                              qobject_cast<AnimatedPicture*>(target) ? target->rect().center()
+                                                                     : QPoint(6, target->height() / 2));
         }
     }
     QVERIFY(control<QRadioButton>(style.toLatin1())->isChecked());
     QVERIFY(control<QRadioButton>(kind.toLatin1())->isChecked());
 
     control<QWidget>("Text1")->setFocus();
-    const QStringList expected = {style, "Text2", "Text3", "Command1", "Text4", "Command2", "Command3",
-                                  kind, "Command4", "Command5", "Command6", "Command7"};
+    const QStringList expected = {style,      "Text2", "Text3",    "Command1", "Text4",    "Command2",
+                                  "Command3", kind,    "Command4", "Command5", "Command6", "Command7"};
     QStringList reached;
     for (qsizetype press = 0; press < expected.size(); ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,14 +1,14 @@
-#include "platform/Application.h"
-#include "platform/AnimatedPicture.h"
-#include "main_window/CodeBox.h"
 #include "generation/ContactCode.h"
-#include "tests/gui_support/ControlLookup.h"
-#include "main_window/Form1.h"
 #include "generation/InstallLayout.h"
-#include "tests/gui_support/WebTestHelpers.h"
 #include "generation/PreviewPage.h"
+#include "main_window/CodeBox.h"
+#include "main_window/Form1.h"
 #include "main_window/PublisherSettings.h"
+#include "platform/AnimatedPicture.h"
+#include "platform/Application.h"
 #include "platform/StatusBar.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,8 +20,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -38,7 +38,10 @@ class DesktopRecorder : public QObject {
 public:
     QList<QUrl> opened;
 public slots:
-    void open(const QUrl& url) { opened << url; }
+    void open(const QUrl& url)
+    {
+        opened << url;
+    }
 };
 
 // A tree laid out as installed: the program folder bin/ with the installed data folder beside it.
@@ -85,13 +88,18 @@ private slots:
     void desktopThatCannotOpenIsReported();
 
 private:
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return Control<T>(m_form, name);
     }
-    QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
-    QString pageFilePath() const { return QString::fromStdU16String(PreviewPagePath(m_folder.path().toStdU16String())); }
+    QString statusMessage() const
+    {
+        return control<StatusBar>("S1")->messageText();
+    }
+    QString pageFilePath() const
+    {
+        return QString::fromStdU16String(PreviewPagePath(m_folder.path().toStdU16String()));
+    }
     void generate(const QString& name, const QString& hover, const char* kindOption = "Option3");
     // The window of a program in programFolder, made with the environment as it is now.
     void replaceForm(const QString& programFolder);
@@ -177,10 +185,11 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
     const bool shown = preview([&](QWidget* window) {
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(),
-            20000);
-        source = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('src')")).toString();
-        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')")).toString();
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(), 20000);
+        source = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('src')"))
+                     .toString();
+        hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')"))
+                    .toString();
     });
     QVERIFY(shown);
     QCOMPARE(source, Base + QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1"));
@@ -188,7 +197,8 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
 
     QFile page(pageFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
-    QCOMPARE(page.readAll(), QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code.toStdU16String()), LocaleCharset())));
+    QCOMPARE(page.readAll(),
+             QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code.toStdU16String()), LocaleCharset())));
 }
 
 void TestForm1Actions::previewRefusals_data()
@@ -243,8 +253,7 @@ void TestForm1Actions::eachPreviewRewritesThePageInANewWindow()
         windows << window;
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(),
-            20000);
+            RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(), 20000);
         alts << RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt")).toString();
     };
     generate(QStringLiteral("a"), QStringLiteral("first, a longer hover text"));
@@ -265,9 +274,7 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     generate(QStringLiteral("a"), QString());
     const QString before = statusMessage();
     bool previewShown = false;
-    QTimer::singleShot(0, this, [&] {
-        previewShown = PreviewWindow();
-    });
+    QTimer::singleShot(0, this, [&] { previewShown = PreviewWindow(); });
     const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
     const auto windows = QApplication::topLevelWidgets();
@@ -292,7 +299,8 @@ void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 
     // The badge address goes nowhere but loopback.
-    control<CodeBox>("Text3")->setText(QStringLiteral("<img src=\"http://127.0.0.1:9/badge.gif\" title=\"和我联系\" />"));
+    control<CodeBox>("Text3")->setText(
+        QStringLiteral("<img src=\"http://127.0.0.1:9/badge.gif\" title=\"和我联系\" />"));
     QString shownFile, hover;
     const bool shown = preview([&](QWidget* window) {
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
@@ -305,7 +313,7 @@ void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
     QCOMPARE(shownFile, cacheFolder + QStringLiteral("/test.htm"));
     QCOMPARE(hover, QStringLiteral("和我联系"));
     QVERIFY(QFile::exists(cacheFolder + QStringLiteral("/test.htm")));
-    struct stat status {};
+    struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(cacheFolder).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), 0700);
     QVERIFY(QDir(programFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
@@ -326,13 +334,12 @@ void TestForm1Actions::cacheFolderThatCannotBeMadeIsReported()
 
     generate(QStringLiteral("a"), QString());
     bool previewShown = false;
-    QTimer::singleShot(0, this, [&] {
-        previewShown = PreviewWindow();
-    });
+    QTimer::singleShot(0, this, [&] { previewShown = PreviewWindow(); });
     const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
-    QCOMPARE(message, QStringLiteral("Orvane系列软件|无法写入预览页面:%1/corvella/test.htm\n%2")
-                          .arg(blocker.fileName(), QString::fromLocal8Bit(strerror(ENOTDIR))));
+    QCOMPARE(message,
+             QStringLiteral("Orvane系列软件|无法写入预览页面:%1/corvella/test.htm\n%2")
+                 .arg(blocker.fileName(), QString::fromLocal8Bit(strerror(ENOTDIR))));
 }
 
 void TestForm1Actions::copyPutsTheWholeCodeOnTheClipboard()

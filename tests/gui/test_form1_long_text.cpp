@@ -1,11 +1,11 @@
+#include "generation/ContactCode.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "main_window/CodeBox.h"
+#include "main_window/Form1.h"
 #include "platform/Application.h"
 #include "platform/Utf16View.h"
-#include "main_window/CodeBox.h"
-#include "generation/ContactCode.h"
-#include "tests/gui_support/ControlLookup.h"
-#include "main_window/Form1.h"
-#include "generation/Utf8UrlEncoding.h"
 #include "presence/PresenceSettings.h"
+#include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,8 +48,7 @@ private slots:
     void codeBoxWrapsAtItsRightEdge();
 
 private:
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return Control<T>(m_form, name);
     }
@@ -104,7 +103,8 @@ void TestForm1LongText::longPasteIsKeptWhole()
     control<QLineEdit>(isName ? "Text2" : "Text1")->setText(isName ? hover : name);
     QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
     auto* text3 = control<CodeBox>("Text3");
-    const QString expected = FromUtf16View(BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(Utf16View(name)), 1, CodeKind::Html, Utf16View(hover)));
+    const QString expected = FromUtf16View(
+        BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(Utf16View(name)), 1, CodeKind::Html, Utf16View(hover)));
     QCOMPARE(text3->text().size(), expected.size());
     QVERIFY(text3->text() == expected);
     QVERIFY(text3->toPlainText() == expected);

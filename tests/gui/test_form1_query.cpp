@@ -1,10 +1,10 @@
-#include "platform/Application.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
-#include "tests/gui_support/ControlLookup.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "platform/Application.h"
 #include "platform/StatusBar.h"
 #include "presence/StatusBrowser.h"
+#include "tests/gui_support/ControlLookup.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +17,8 @@
 
 namespace {
 
-const QByteArray Gif = QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+const QByteArray Gif = QByteArray::fromHex(
+    "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 
 } // namespace
 
@@ -45,13 +46,18 @@ private slots:
     void image1IsAnnouncedByTheResult();
 
 private:
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return Control<T>(m_form, name);
     }
-    QLabel* image1() const { return control<QLabel>("Image1"); }
-    QString statusMessage() const { return control<StatusBar>("S1")->messageText(); }
+    QLabel* image1() const
+    {
+        return control<QLabel>("Image1");
+    }
+    QString statusMessage() const
+    {
+        return control<StatusBar>("S1")->messageText();
+    }
     void redirectStatusTo(const QByteArray& imagePath);
     // Queries name and waits for the result to be applied.
     void query(const QString& name);
@@ -198,9 +204,8 @@ void TestForm1Query::failedLoadsEndNotQueried()
     QCOMPARE(statusMessage(), status);
     QVERIFY(!QApplication::activeModalWidget());
     const auto topLevels = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(topLevels.begin(), topLevels.end(), [this](QWidget* window) {
-        return window != m_form && window->isVisible();
-    }));
+    QVERIFY(std::none_of(topLevels.begin(), topLevels.end(),
+                         [this](QWidget* window) { return window != m_form && window->isVisible(); }));
 }
 
 void TestForm1Query::unansweredQueryChangesNothingAndTheNextOneApplies()
@@ -363,9 +368,7 @@ void TestForm1Query::enterInTheQueryBoxQueries()
 // A screen reader names a picture by its accessible name; the result is in the tooltip.
 void TestForm1Query::image1IsAnnouncedByTheResult()
 {
-    const auto announced = [this] {
-        return QAccessible::queryAccessibleInterface(image1())->text(QAccessible::Name);
-    };
+    const auto announced = [this] { return QAccessible::queryAccessibleInterface(image1())->text(QAccessible::Name); };
     QCOMPARE(announced(), QStringLiteral("未查询"));
     redirectStatusTo("/img/77-19.gif");
     query(QStringLiteral("a"));

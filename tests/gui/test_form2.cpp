@@ -1,11 +1,11 @@
-#include "platform/Application.h"
-#include "generation/ContactCode.h"
-#include "preview_window/Form2.h"
-#include "tests/gui_support/EchoPageServer.h"
 #include "browser/PreviewBrowser.h"
+#include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/Utf8UrlEncoding.h"
+#include "platform/Application.h"
 #include "presence/PresenceSettings.h"
+#include "preview_window/Form2.h"
+#include "tests/gui_support/EchoPageServer.h"
 
 #include "tests/gui_support/WebTestHelpers.h"
 
@@ -36,7 +36,8 @@ int PixelsNear(const QImage& image, QColor colour)
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-                             + qAbs(pixel.blue() - colour.blue()) < 90
+                        + qAbs(pixel.blue() - colour.blue())
+                    < 90
                 ? 1
                 : 0;
         }
@@ -46,8 +47,14 @@ int PixelsNear(const QImage& image, QColor colour)
 // Counts the mouse moves a widget is sent.
 class MoveCounter : public QObject {
 public:
-    explicit MoveCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
+    explicit MoveCounter(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count() const
+    {
+        return m_count;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -68,8 +75,14 @@ public:
     {
         m_set = setlocale(LC_ALL, locale) != nullptr;
     }
-    ~LocaleScope() { setlocale(LC_ALL, m_old.constData()); }
-    bool isSet() const { return m_set; }
+    ~LocaleScope()
+    {
+        setlocale(LC_ALL, m_old.constData());
+    }
+    bool isSet() const
+    {
+        return m_set;
+    }
 
 private:
     QByteArray m_old;
@@ -143,7 +156,8 @@ void TestForm2::cleanup()
 QString TestForm2::snippet(const QString& name, const QString& hover) const
 {
     const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
-    QString code = QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, encoded, 1, CodeKind::Html, hover.toStdU16String()));
+    QString code = QString::fromStdU16String(
+        BuildContactCode(PresenceBaseUrl, encoded, 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
     return code.replace(base, m_server.url(QString()).toString());
 }
@@ -205,7 +219,8 @@ void TestForm2::windowAsLaidOut()
     QCOMPARE(form->minimumSize(), QSize(271, 111));
     QCOMPARE(form->maximumSize(), QSize(271, 111));
     const QPoint offCentre = form->geometry().center() - form->screen()->availableGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestForm2::controlsAsLaidOut_data()
@@ -213,11 +228,15 @@ void TestForm2::controlsAsLaidOut_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Picture1") << "Picture1" << "Form2" << QRect(0, 88, 273, 25);
-    QTest::newRow("WebBrowser2") << "WebBrowser2" << "Form2" << QRect(448, 48, 113, 65);
-    QTest::newRow("WebBrowser1") << "WebBrowser1" << "Form2" << QRect(-8, -8, 305, 121);
+    QTest::newRow("Picture1") << "Picture1"
+                              << "Form2" << QRect(0, 88, 273, 25);
+    QTest::newRow("WebBrowser2") << "WebBrowser2"
+                                 << "Form2" << QRect(448, 48, 113, 65);
+    QTest::newRow("WebBrowser1") << "WebBrowser1"
+                                 << "Form2" << QRect(-8, -8, 305, 121);
     // Sized to its caption.
-    QTest::newRow("Label1") << "Label1" << "Picture1" << QRect();
+    QTest::newRow("Label1") << "Label1"
+                            << "Picture1" << QRect();
 }
 
 void TestForm2::controlsAsLaidOut()
@@ -301,10 +320,15 @@ void TestForm2::loadsThePageFileFormedAsTheWriterFormsIt()
     QCOMPARE(shown->url().toLocalFile(), QString::fromStdU16String(PreviewPagePath(folder.toStdU16String())));
     QCOMPARE(shown->url().toLocalFile().endsWith(QLatin1String("//test.htm")), !folderEnd.isEmpty());
 
-    const QString source = RunScript(shown->page(), QStringLiteral("document.querySelector('p[align=center] > a > img').getAttribute('src')")).toString();
-    QCOMPARE(source, m_server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
+    const QString source = RunScript(shown->page(),
+                                     QStringLiteral(
+                                         "document.querySelector('p[align=center] > a > img').getAttribute('src')"))
+                               .toString();
+    QCOMPARE(source,
+             m_server.url(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")).toString(QUrl::FullyEncoded));
     // The badge itself comes from the service.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), WebTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1")), WebTimeout);
 }
 
 void TestForm2::hoverTextReadsBackAsTyped_data()
@@ -388,13 +412,15 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
     const int windowsBefore = VisibleTopLevelWindows();
 
     if (clickBadge) {
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(shown->page(), QStringLiteral("document.querySelector('img').complete "
-                                                                         "&& document.querySelector('img').naturalWidth == 77"))
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(shown->page(),
+                                           QStringLiteral("document.querySelector('img').complete "
+                                                          "&& document.querySelector('img').naturalWidth == 77"))
                                      .toBool(),
                                  WebTimeout);
         const QJsonObject box = QJsonDocument::fromJson(
-                                    RunScript(shown->page(), QStringLiteral("JSON.stringify(document.querySelector('img')"
-                                                                            ".getBoundingClientRect())"))
+                                    RunScript(shown->page(),
+                                              QStringLiteral("JSON.stringify(document.querySelector('img')"
+                                                             ".getBoundingClientRect())"))
                                         .toString()
                                         .toUtf8())
                                     .object();
@@ -408,7 +434,8 @@ void TestForm2::pageWindowsLoadOutOfSightInWebBrowser2()
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(spare->url(), chat, WebTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(chat.toString(QUrl::FullyEncoded).mid(m_server.url(QString()).toString().size())),
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(
+                                 chat.toString(QUrl::FullyEncoded).mid(m_server.url(QString()).toString().size())),
                              WebTimeout);
     QCOMPARE(shown->url(), page);
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore);
@@ -423,8 +450,8 @@ void TestForm2::refreshLabelColoursAndReload_data()
     QTest::newRow("left button") << Qt::LeftButton << QString();
     QTest::newRow("right button") << Qt::RightButton << QString();
     QTest::newRow("middle button") << Qt::MiddleButton << QString();
-    QTest::newRow("left button under a skin") << Qt::LeftButton
-                                              << QStringLiteral("QLabel { color: #0000FF; } QFrame { background: #FFFFFF; }");
+    QTest::newRow("left button under a skin")
+        << Qt::LeftButton << QStringLiteral("QLabel { color: #0000FF; } QFrame { background: #FFFFFF; }");
 }
 
 void TestForm2::refreshLabelColoursAndReload()

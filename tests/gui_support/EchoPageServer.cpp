@@ -63,12 +63,12 @@ void EchoPageServer::Server_newConnection()
             request->clear();
             m_requestedPaths << path;
             const bool picture = path.startsWith(QLatin1String("/online.ww"));
-            const QByteArray body = picture ? BadgePicture()
-                                            : "<!DOCTYPE html><title>" + titleFor(path).toHtmlEscaped().toUtf8()
-                                                  + "</title><p>served</p>";
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(picture ? "image/png" : "text/html; charset=utf-8")
-                          + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                          + body);
+            const QByteArray body = picture
+                ? BadgePicture()
+                : "<!DOCTYPE html><title>" + titleFor(path).toHtmlEscaped().toUtf8() + "</title><p>served</p>";
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(picture ? "image/png" : "text/html; charset=utf-8")
+                + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
     }

@@ -15,7 +15,10 @@ class OtherInterfaceModule : public QObject, public PreviewWindowInterfaceVersio
     Q_INTERFACES(PreviewWindowInterfaceVersion0)
 
 public:
-    void showPreviewWindow() override { qFatal("a module of another interface version was run"); }
+    void showPreviewWindow() override
+    {
+        qFatal("a module of another interface version was run");
+    }
 };
 
 #include "OtherInterfaceModule.moc"

@@ -1,10 +1,10 @@
 // The main window where no place holds a preview module it can take: none beside the program,
 // and in the installed library folder one built against another version of the interface.
-#include "platform/Application.h"
 #include "main_window/CodeBox.h"
-#include "tests/gui_support/ControlLookup.h"
 #include "main_window/Form1.h"
 #include "modules/PreviewWindowInterface.h"
+#include "platform/Application.h"
+#include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +90,8 @@ void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
     QVERIFY(!Control<CodeBox>(m_form, "Text3")->text().isEmpty());
 
     const QFileInfo besideFile(QStringLiteral(MODULE_BESIDE_THE_PROGRAM));
-    const QString beside = QFileInfo(besideFile.absolutePath()).canonicalFilePath() + QLatin1Char('/') + besideFile.fileName();
+    const QString beside = QFileInfo(besideFile.absolutePath()).canonicalFilePath() + QLatin1Char('/')
+        + besideFile.fileName();
     const QString installed = QFileInfo(QStringLiteral(OTHER_INTERFACE_MODULE)).canonicalFilePath();
     QVERIFY(QFileInfo::exists(installed));
     QVERIFY(!QFileInfo::exists(beside));

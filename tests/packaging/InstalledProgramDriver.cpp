@@ -35,8 +35,7 @@ void Fail(const QString& reason)
     QCoreApplication::exit(1);
 }
 
-template <typename T>
-T* Find(const QWidget* window, const char* name)
+template <typename T> T* Find(const QWidget* window, const char* name)
 {
     return window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
 }
@@ -92,8 +91,9 @@ void Drive()
     }
     Print("desktop-file", QGuiApplication::desktopFileName());
     const QByteArray sheet = qApp->styleSheet().toUtf8();
-    Print("style-sheet", sheet.isEmpty() ? QString()
-                                         : QString::fromLatin1(QCryptographicHash::hash(sheet, QCryptographicHash::Sha1).toHex()));
+    Print("style-sheet",
+          sheet.isEmpty() ? QString()
+                          : QString::fromLatin1(QCryptographicHash::hash(sheet, QCryptographicHash::Sha1).toHex()));
     name->setText(QStringLiteral("中文"));
     hover->setText(QStringLiteral("和我联系"));
     QTest::mouseClick(generate, Qt::LeftButton);

@@ -44,8 +44,8 @@ void TestBuildSwitches::configure_data()
     QTest::newRow("benchmarks off without Google Benchmark")
         << QStringList{"-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"} << false << QString() << true << false;
     QTest::newRow("benchmarks on with Google Benchmark") << QStringList() << true << QString() << true << true;
-    QTest::newRow("benchmarks without the tests") << QStringList{"-DBUILD_TESTING=OFF"} << true << QString() << false
-                                                  << true;
+    QTest::newRow("benchmarks without the tests")
+        << QStringList{"-DBUILD_TESTING=OFF"} << true << QString() << false << true;
     QTest::newRow("benchmarks asked for without Google Benchmark")
         << QStringList{"-DCORVELLA_BENCHMARKS=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"} << false
         << QStringLiteral("CORVELLA_BENCHMARKS needs Google Benchmark") << false << false;
@@ -65,10 +65,10 @@ void TestBuildSwitches::configure()
     QVERIFY(build.isValid());
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(CMAKE_COMMAND), QStringList{QStringLiteral("-S"), QStringLiteral(CORVELLA_SOURCE_FOLDER),
-                                                           QStringLiteral("-B"), build.path(), QStringLiteral("-G"),
-                                                           QStringLiteral(CMAKE_GENERATOR)}
-                                                   + options);
+    cmake.start(QStringLiteral(CMAKE_COMMAND),
+                QStringList{QStringLiteral("-S"), QStringLiteral(CORVELLA_SOURCE_FOLDER), QStringLiteral("-B"),
+                            build.path(), QStringLiteral("-G"), QStringLiteral(CMAKE_GENERATOR)}
+                    + options);
     QVERIFY(cmake.waitForFinished(120000));
     const QString output = QString::fromUtf8(cmake.readAll());
     if (!refusal.isEmpty()) {
@@ -77,8 +77,8 @@ void TestBuildSwitches::configure()
         return;
     }
     QVERIFY2(cmake.exitCode() == 0, qPrintable(output));
-    QCOMPARE(CacheValue(build.path(), QStringLiteral("CORVELLA_BENCHMARKS")), benchmarks ? QStringLiteral("ON")
-                                                                                          : QStringLiteral("OFF"));
+    QCOMPARE(CacheValue(build.path(), QStringLiteral("CORVELLA_BENCHMARKS")),
+             benchmarks ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QCOMPARE(QDir(build.filePath(QStringLiteral("tests/generation"))).exists(), tests);
     QCOMPARE(QDir(build.filePath(QStringLiteral("bench"))).exists(), benchmarks);
 }

@@ -34,14 +34,15 @@ QMap<QString, QString> Snapshot(const QString& folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct stat status {};
+        struct stat status { };
         ::lstat(QFile::encodeName(path).constData(), &status);
-        entries.insert(path.mid(folder.size() + 1), QStringLiteral("%1 %2.%3 %4 %5")
-                                                          .arg(status.st_size)
-                                                          .arg(status.st_mtim.tv_sec)
-                                                          .arg(status.st_mtim.tv_nsec)
-                                                          .arg(status.st_mode, 0, 8)
-                                                          .arg(status.st_uid));
+        entries.insert(path.mid(folder.size() + 1),
+                       QStringLiteral("%1 %2.%3 %4 %5")
+                           .arg(status.st_size)
+                           .arg(status.st_mtim.tv_sec)
+                           .arg(status.st_mtim.tv_nsec)
+                           .arg(status.st_mode, 0, 8)
+                           .arg(status.st_uid));
     }
     return entries;
 }
@@ -66,7 +67,7 @@ QString Sha1Of(const QString& file)
 
 struct stat StatusOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     ::stat(QFile::encodeName(path).constData(), &status);
     return status;
 }
@@ -111,17 +112,17 @@ void TestInstalledTree::initTestCase()
 {
     QVERIFY(m_prefix.isValid());
     // Others must reach the tree, as they reach /usr.
-    QVERIFY(QFile::setPermissions(m_prefix.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                       | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                       | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(m_prefix.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(CORVELLA_BUILD_FOLDER),
-                                                   QStringLiteral("--prefix"), m_prefix.path()});
+    install.start(QStringLiteral(CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(CORVELLA_BUILD_FOLDER), QStringLiteral("--prefix"),
+                   m_prefix.path()});
     QVERIFY(install.waitForFinished(120000));
-    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
-             install.readAll().constData());
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
 }
 
 void TestInstalledTree::filesGoToTheirFolders()
@@ -168,8 +169,9 @@ void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
     // connections keeps every request on the machine.
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--disable-background-networking --proxy-server=127.0.0.1:9"));
-    const QString cacheFolder = xdgCacheHome ? home.filePath(QStringLiteral("elsewhere/cache")) + QStringLiteral("/corvella")
-                                             : home.filePath(QStringLiteral(".cache/corvella"));
+    const QString cacheFolder = xdgCacheHome
+        ? home.filePath(QStringLiteral("elsewhere/cache")) + QStringLiteral("/corvella")
+        : home.filePath(QStringLiteral(".cache/corvella"));
     if (xdgCacheHome)
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("elsewhere/cache")));
 
@@ -205,7 +207,8 @@ void TestInstalledTree::commandLineFindsItsQueryModule()
         QSKIP("there is no user 'nobody' to run the installed program as");
     LoopbackHttpServer server;
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")));
+    server.setRoute("/badge/77-19.gif",
+                    ScriptedResponse::ok("image/gif", QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")));
 
     const QMap<QString, QString> before = Snapshot(m_prefix.path());
     QProcess program;
@@ -231,8 +234,8 @@ std::optional<User> TestInstalledTree::ordinaryUser() const
 bool TestInstalledTree::makeHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const
 {
     const QString runtime = home.filePath(QStringLiteral("runtime"));
-    if (!QDir().mkdir(runtime) || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                       | QFileDevice::ExeOwner))
+    if (!QDir().mkdir(runtime)
+        || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);

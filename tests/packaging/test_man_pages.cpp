@@ -10,8 +10,7 @@ namespace {
 // single letter ("-s", but not the "-s2" of a value written on), or "--" alone.
 QStringList OptionsIn(const QString& text)
 {
-    static const QRegularExpression option(
-        QStringLiteral("(?<![\\w-])(--[A-Za-z][\\w-]*|-[A-Za-z]|--)(?![\\w-])"));
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])(--[A-Za-z][\\w-]*|-[A-Za-z]|--)(?![\\w-])"));
     QSet<QString> found;
     for (auto match = option.globalMatch(text); match.hasNext();)
         found.insert(match.next().captured(1));

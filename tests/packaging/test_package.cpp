@@ -46,8 +46,9 @@ private:
 void TestPackage::initTestCase()
 {
     QVERIFY(m_output.isValid());
-    const Run cpack = RunTool(QStringLiteral(CPACK_COMMAND), {QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG),
-                                                              QStringLiteral("-B"), m_output.path()});
+    const Run cpack = RunTool(
+        QStringLiteral(CPACK_COMMAND),
+        {QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG), QStringLiteral("-B"), m_output.path()});
     QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.out));
     const QStringList packages = QDir(m_output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(packages.size(), 1);
@@ -76,7 +77,8 @@ void TestPackage::controlFields()
 void TestPackage::holdsTheInstalledFilesUnderUsr()
 {
     QProcess tar;
-    tar.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package});
+    tar.start(QStringLiteral("sh"),
+              {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package});
     QVERIFY(tar.waitForFinished(60000));
     QCOMPARE(tar.exitCode(), 0);
     QStringList files;
@@ -93,8 +95,8 @@ void TestPackage::holdsTheInstalledFilesUnderUsr()
 // Warnings the README lists are overridden in the package, with the reason beside them.
 void TestPackage::lintianFindsNothingToWarnAbout()
 {
-    const Run lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                                            m_package});
+    const Run lintian = RunTool(QStringLiteral("lintian"),
+                                {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
 }
 

@@ -63,8 +63,8 @@ void TestAssets::gifs_data()
     QTest::newRow("offline badge") << ":/assets/offline.gif" << QSize(77, 18) << QList<int>{} << 0 << false;
     QTest::newRow("online badge") << ":/assets/online.gif" << QSize(77, 19)
                                   << QList<int>{1000, 500, 100, 100, 100, 100, 1000} << -1 << true;
-    QTest::newRow("style-2 icon") << ":/assets/style2.gif" << QSize(16, 16) << QList<int>{2000, 0, 0, 0, 0, 0, 0}
-                                  << -1 << true;
+    QTest::newRow("style-2 icon") << ":/assets/style2.gif" << QSize(16, 16) << QList<int>{2000, 0, 0, 0, 0, 0, 0} << -1
+                                  << true;
 }
 
 void TestAssets::gifs()

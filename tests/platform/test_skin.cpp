@@ -96,8 +96,8 @@ void TestSkin::sheetIsApplied_data()
                            << QStringLiteral("QPushButton { color: #123456; }\n");
     QTest::newRow("UTF-8 text") << QByteArray("QLabel[text=\"\xe6\x8f\x90\xe7\xa4\xba\"] { color: blue; }")
                                 << QStringLiteral("QLabel[text=\"提示\"] { color: blue; }");
-    QTest::newRow("byte-order mark dropped") << QByteArray("\xef\xbb\xbfQWidget { color: navy; }")
-                                             << QStringLiteral("QWidget { color: navy; }");
+    QTest::newRow("byte-order mark dropped")
+        << QByteArray("\xef\xbb\xbfQWidget { color: navy; }") << QStringLiteral("QWidget { color: navy; }");
     QTest::newRow("line ends kept") << QByteArray("QWidget {\r\n color: navy;\r\n}")
                                     << QStringLiteral("QWidget {\r\n color: navy;\r\n}");
     QTest::newRow("empty file clears the sheet") << QByteArray() << QString();
@@ -195,7 +195,8 @@ void TestSkin::shippedSkinParsesAndSetsNoFont()
     // Qt warns about a sheet it cannot parse when it first styles a widget with it.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     QWidget window;
-    for (QWidget* control : {static_cast<QWidget*>(new QPushButton(&window)), static_cast<QWidget*>(new QLineEdit(&window))})
+    for (QWidget* control :
+         {static_cast<QWidget*>(new QPushButton(&window)), static_cast<QWidget*>(new QLineEdit(&window))})
         control->ensurePolished();
     window.ensurePolished();
 }

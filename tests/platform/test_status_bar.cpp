@@ -50,7 +50,10 @@ private slots:
     void clockShowsTheTimeWhenItFires();
 
 private:
-    QTimer* clock() const { return m_bar->findChild<QTimer*>(QStringLiteral("Clock")); }
+    QTimer* clock() const
+    {
+        return m_bar->findChild<QTimer*>(QStringLiteral("Clock"));
+    }
 
     StatusBar* m_bar = nullptr;
 };
@@ -116,7 +119,8 @@ void TestStatusBar::messageTextTouchesOnlyPanelTwosText()
 {
     const QString time = m_bar->panel(3)->text();
     const QRect geometry[] = {m_bar->panel(1)->geometry(), m_bar->panel(2)->geometry(), m_bar->panel(3)->geometry()};
-    const QString message = QStringLiteral("请输入用户名 and a message far longer than the panel can show at once, cut off");
+    const QString message = QStringLiteral(
+        "请输入用户名 and a message far longer than the panel can show at once, cut off");
 
     m_bar->setMessageText(message);
     QCOMPARE(m_bar->panel(2)->text(), message);
@@ -139,8 +143,8 @@ void TestStatusBar::clockIsAimedAtTheNextChange()
     QVERIFY(timer->isActive());
     const int remaining = timer->remainingTime();
     const int toNextChange = MsToNextChange();
-    const QByteArray report = QStringLiteral("%1 ms left, the shown time changes in %2 ms")
-                                  .arg(remaining).arg(toNextChange).toUtf8();
+    const QByteArray report
+        = QStringLiteral("%1 ms left, the shown time changes in %2 ms").arg(remaining).arg(toNextChange).toUtf8();
     // Not before the shown time changes, and no more than a moment after it.
     QVERIFY2(remaining >= toNextChange - 5, report);
     QVERIFY2(remaining <= toNextChange + 200, report);

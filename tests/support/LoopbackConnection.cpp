@@ -41,8 +41,7 @@ void LoopbackConnection::Socket_readyRead()
 
 void LoopbackConnection::answerBuffered()
 {
-    while (answerNext()) {
-    }
+    while (answerNext()) { }
 }
 
 void LoopbackConnection::Socket_bytesWritten()

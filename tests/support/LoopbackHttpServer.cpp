@@ -75,7 +75,8 @@ QList<QByteArray> LoopbackHttpServer::targets() const
 
 void LoopbackHttpServer::stopListening()
 {
-    QMetaObject::invokeMethod(m_listener, [this] { m_listener->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_listener, [this] { m_listener->close(); }, Qt::BlockingQueuedConnection);
 }
 
 int LoopbackHttpServer::endlessAnswersOpen() const
@@ -91,6 +92,7 @@ ScriptedResponse LoopbackHttpServer::respond(const RecordedRequest& request)
         m_requests.append(request);
         response = m_routes.value(request.target, m_routes.value(request.path(), m_defaultRoute));
     }
-    QMetaObject::invokeMethod(this, [this, request] { emit requestReceived(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request] { emit requestReceived(request); }, Qt::QueuedConnection);
     return response;
 }
