@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Some freshly unpacked system roots leave "/" at mode 0700: then no user but root can run
+// any program at all, and the check below could not tell the installed tree's faults.
+constexpr const char* RootFolderClosed
+    = "the system's root folder is closed to other users (mode 0700): no ordinary user can run a program here";
+
+bool RootFolderClosedToOthers()
+{
+    return ::geteuid() == 0 && !QFileInfo(QDir::rootPath()).permissions().testFlag(QFileDevice::ExeOther);
+}
 
 const QString HoverText = QStringLiteral("和我联系");
 
@@ -157,6 +168,8 @@ void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
         QSKIP("only root runs the program as root");
     if (!user)
         QSKIP("there is no user 'nobody' to run the installed program as");
+    if (!asRoot && RootFolderClosedToOthers())
+        QSKIP(RootFolderClosed);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -205,6 +218,8 @@ void TestInstalledTree::commandLineFindsItsQueryModule()
     const std::optional<User> user = ordinaryUser();
     if (!user)
         QSKIP("there is no user 'nobody' to run the installed program as");
+    if (RootFolderClosedToOthers())
+        QSKIP(RootFolderClosed);
     LoopbackHttpServer server;
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
     server.setRoute("/badge/77-19.gif",
