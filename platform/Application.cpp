@@ -2,6 +2,10 @@
 
 #include "platform/QtTranslation.h"
 
+#include <QTimer>
+
+#include <malloc.h>
+
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
@@ -10,4 +14,8 @@ Application::Application(int& argc, char** argv)
     setDesktopFileName(QStringLiteral("corvella"));
     // Qt would otherwise load a configuration of its own at the first caption.
     FontConfigurationPreload::wait();
+    // Showing the first window frees more than it keeps (the icon's copies in every size for
+    // the window system, the font set-up): once the event loop runs, the freed pages go back
+    // to the system, so the idle program holds only what its window needs.
+    QTimer::singleShot(0, this, [] { malloc_trim(0); });
 }
