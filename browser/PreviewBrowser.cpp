@@ -105,16 +105,24 @@ void PreviewBrowser::contextMenuEvent(QContextMenuEvent* event)
 // A local page declares no character set: it is written in the locale's. Left to itself the
 // engine guesses one, and a default text encoding does not outrank its guess, so the page
 // is handed over with its character set; its own address stays its base and origin. The
-// engine takes up to 2 MB so, percent-encoded: far more than a snippet. A file that cannot
-// be read is left to the engine, which shows why.
+// engine takes content only up to 2 MB once percent-encoded, and shows nothing beyond: a
+// larger page (a name of many thousand characters) and a file that cannot be read are left
+// to the engine, which then shows the page as it guesses, or why it cannot.
 void PreviewBrowser::showLocalPage(const QUrl& address)
 {
+    constexpr qsizetype LargestContent = 2 * 1024 * 1024;
+    const QString mimeType = QStringLiteral("text/html;charset=") + QString::fromStdString(LocaleCharset());
     QFile file(address.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
         load(address);
         return;
     }
-    setContent(file.readAll(), QStringLiteral("text/html;charset=") + QString::fromStdString(LocaleCharset()), address);
+    const QByteArray page = file.readAll();
+    if (QByteArrayLiteral("data:").size() + mimeType.size() + 1 + page.toPercentEncoding().size() > LargestContent) {
+        load(address);
+        return;
+    }
+    setContent(page, mimeType, address);
 }
 
 void PreviewBrowser::Page_loadFinished()

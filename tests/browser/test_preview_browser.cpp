@@ -65,6 +65,7 @@ private slots:
     void contextMenuAsTheDocumentDecides_data();
     void contextMenuAsTheDocumentDecides();
     void localPageIsReadInTheLocaleCharsetAlsoAfterRefresh();
+    void pageTooLargeToHandOverIsStillShown();
 
 private:
     QTemporaryDir m_folder;
@@ -326,6 +327,22 @@ int main(int argc, char* argv[])
     Application application(argc, argv);
     TestPreviewBrowser test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A page beyond what the engine takes as content (a name of many thousand characters) would
+// otherwise preview blank.
+void TestPreviewBrowser::pageTooLargeToHandOverIsStillShown()
+{
+    const QByteArray text(3 * 1024 * 1024, 'a');
+    const QString file = WriteFile(m_folder.filePath(QStringLiteral("large.htm")),
+                                   "<br><p align=\"center\">" + text + "</p></br>\r\n");
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(file);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent.length")).toInt(),
+             int(text.size()));
+    QCOMPARE(browser.url(), QUrl::fromLocalFile(file));
 }
 
 #include "test_preview_browser.moc"
