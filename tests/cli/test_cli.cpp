@@ -312,8 +312,8 @@ QStringList Completions(const QStringList& words)
                          "shift 2\n"
                          "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1))\n"
                          "COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}\n"
-                         "spec=$(complete -p corvella-code) || exit 8\n"
-                         "function=${spec#*-F }; function=${function%% *}\n"
+                         "registration=$(complete -p corvella-code) || exit 8\n"
+                         "function=${registration#*-F }; function=${function%% *}\n"
                          "\"$function\" corvella-code \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                          "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
     QProcess bash;
