@@ -3,22 +3,15 @@
 // the result and to the program's end when the headers never end, with --timeout 3. The
 // service is the tests' loopback server on a thread of its own; only the child program is
 // measured. Needs no display.
+#include "bench/query/CorvellaCodeRun.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -27,56 +20,9 @@ constexpr int HeaderFloodTimeout = 3;
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
 LoopbackHttpServer* Service = nullptr;
 
-struct QueryRun {
-    bool ran = false;
-    int exitCode = -1;
-    std::string out;
-    double secondsToResult = 0;
-    double secondsToExit = 0;
-    long peakRssKiB = 0;
-};
-
-QueryRun RunQuery(const std::string& base, int timeoutSeconds)
+CorvellaCodeRun RunQuery(const std::string& base, int timeoutSeconds)
 {
-    QueryRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    // The reason for no answer is known and would only clutter the report.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string timeout = std::to_string(timeoutSeconds);
-    const char* arguments[] = {CORVELLA_CODE_PROGRAM, "--query", "--timeout", timeout.c_str(), "--base",
-                               base.c_str(),          "u",       nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CORVELLA_CODE_PROGRAM, &actions, nullptr, const_cast<char* const*>(arguments),
-                                    environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return run;
-    }
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        if (run.out.empty())
-            run.secondsToResult = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.out.append(buffer, std::size_t(got));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.secondsToExit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ran = WIFEXITED(status);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakRssKiB = usage.ru_maxrss;
-    return run;
+    return RunCorvellaCode({"--query", "--timeout", std::to_string(timeoutSeconds), "--base", base, "u"}, {});
 }
 
 std::string Base(const QString& path)
@@ -88,7 +34,7 @@ void PeakMemory(benchmark::State& state, const QString& basePath, int expectedEx
 {
     long peakRssKiB = 0;
     for (auto _ : state) {
-        const QueryRun run = RunQuery(Base(basePath), 10);
+        const CorvellaCodeRun run = RunQuery(Base(basePath), 10);
         if (!run.ran || run.exitCode != expectedExit) {
             state.SkipWithError("the query did not end with the expected exit code");
             return;
@@ -120,13 +66,13 @@ void HeaderFloodWithTimeout3(benchmark::State& state)
     double slowestExit = 0;
     long peakRssKiB = 0;
     for (auto _ : state) {
-        const QueryRun run = RunQuery(Base(QStringLiteral("/flood")), HeaderFloodTimeout);
+        const CorvellaCodeRun run = RunQuery(Base(QStringLiteral("/flood")), HeaderFloodTimeout);
         if (!run.ran || run.exitCode != 3 || run.out.empty()) {
             state.SkipWithError("the query did not end with a result and exit code 3");
             return;
         }
         state.SetIterationTime(run.secondsToExit);
-        slowestResult = std::max(slowestResult, run.secondsToResult);
+        slowestResult = std::max(slowestResult, run.secondsToOutput);
         slowestExit = std::max(slowestExit, run.secondsToExit);
         peakRssKiB = std::max(peakRssKiB, run.peakRssKiB);
     }
