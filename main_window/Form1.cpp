@@ -140,7 +140,8 @@ void Form1::CreateControls()
     Frame4 = Place<QGroupBox>(this, "Frame4", M_Layout.rect(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
     Command4 = Place<QPushButton>(Frame4, "Command4", M_Layout.rect(240, 360, 2295, 735), QStringLiteral("预览代码"));
     Command5 = Place<QPushButton>(Frame4, "Command5", M_Layout.rect(2760, 360, 2295, 735), QStringLiteral("复制代码"));
-    Command6 = Place<QPushButton>(Frame4, "Command6", M_Layout.rect(240, 1320, 2295, 735), QStringLiteral("Velnora官方网站"));
+    Command6 = Place<QPushButton>(Frame4, "Command6", M_Layout.rect(240, 1320, 2295, 735),
+                                  QStringLiteral("Velnora官方网站"));
     Command7 = Place<QPushButton>(Frame4, "Command7", M_Layout.rect(2760, 1320, 2295, 735),
                                   QStringLiteral("Orvane系列软件官方论坛"));
 

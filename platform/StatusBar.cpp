@@ -1,6 +1,5 @@
 #include "platform/StatusBar.h"
 
-
 #include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
@@ -71,8 +70,7 @@ void StatusBar::resizeEvent(QResizeEvent* event)
     QStatusBar::resizeEvent(event);
     // The panels are placed by hand: QStatusBar's own layout adds margins and spacing of its own.
     const int height = event->size().height() - PanelGap;
-    const int middleWidth
-        = qMax(m_minimumPanelWidth, event->size().width() - 2 * m_fixedPanelWidth - 2 * PanelGap);
+    const int middleWidth = qMax(m_minimumPanelWidth, event->size().width() - 2 * m_fixedPanelWidth - 2 * PanelGap);
     m_panels[0]->setGeometry(0, PanelGap, m_fixedPanelWidth, height);
     m_panels[1]->setGeometry(m_fixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
     m_panels[2]->setGeometry(m_fixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, m_fixedPanelWidth, height);

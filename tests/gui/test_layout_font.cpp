@@ -84,11 +84,12 @@ void VerifyLabelClear(const QLabel* label, const QWidget* beside)
     const QWidget* window = label->window();
     const int end = label->mapTo(window, QPoint(label->width(), 0)).x();
     const int next = beside->mapTo(window, QPoint(0, 0)).x();
-    QVERIFY2(end <= next, qPrintable(QStringLiteral("%1 runs to %2, %3 begins at %4")
-                                         .arg(label->objectName())
-                                         .arg(end)
-                                         .arg(beside->objectName())
-                                         .arg(next)));
+    QVERIFY2(end <= next,
+             qPrintable(QStringLiteral("%1 runs to %2, %3 begins at %4")
+                            .arg(label->objectName())
+                            .arg(end)
+                            .arg(beside->objectName())
+                            .arg(next)));
 }
 
 void VerifyPanelFits(const QLabel* panel)
