@@ -44,25 +44,15 @@ QString FitMessage(const QWidget* control, int room, int advance)
     return QStringLiteral("%1: %2 px for a caption of %3 px").arg(control->objectName()).arg(room).arg(advance);
 }
 
-void VerifyButtonFits(const QPushButton* button)
+// The caption within the part of the button the style leaves for it, a mark's gap or a bevel's.
+void VerifyButtonFits(const QAbstractButton* button, QStyle::SubElement contents)
 {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    const int room = button->style()->subElementRect(contents, &option, button).intersected(button->rect()).width();
     const int advance = Advance(button, button->text());
     QVERIFY2(advance <= room, qPrintable(FitMessage(button, room, advance)));
-}
-
-void VerifyOptionFits(const QRadioButton* option)
-{
-    QStyleOptionButton style;
-    style.initFrom(option);
-    style.text = option->text();
-    const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
-    const int room = contents.intersected(option->rect()).width();
-    const int advance = Advance(option, option->text());
-    QVERIFY2(advance <= room, qPrintable(FitMessage(option, room, advance)));
 }
 
 void VerifyTitleFits(const QGroupBox* frame)
@@ -147,9 +137,9 @@ void TestLayoutFont::captionsFitAndTheLayoutGrows()
     QVERIFY(QTest::qWaitForWindowExposed(&form2));
 
     for (const QPushButton* button : form1.findChildren<QPushButton*>())
-        VerifyButtonFits(button);
+        VerifyButtonFits(button, QStyle::SE_PushButtonContents);
     for (const char* option : {"Option3", "Option4"})
-        VerifyOptionFits(Control<QRadioButton>(&form1, option));
+        VerifyButtonFits(Control<QRadioButton>(&form1, option), QStyle::SE_RadioButtonContents);
     for (const QGroupBox* frame : form1.findChildren<QGroupBox*>())
         VerifyTitleFits(frame);
     const std::pair<const char*, const char*> besides[] = {{"Label2", "Option1"}, {"Label1", "Text1"},
