@@ -30,13 +30,10 @@ bool PrintCodes(const CommandLine& line, OutputBuffer& out)
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
     for (const std::string_view name : line.names) {
         const std::u16string encoded = UTF8_URLEncoding(Units(name));
-        const std::string code
-            = Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
-        if (!(line.json ? out.write(JsonObject()
-                                        .add("name", name)
-                                        .add("encoded", Utf16ToUtf8(encoded))
-                                        .add("code", code)
-                                        .line())
+        const std::string code = Utf16ToUtf8(
+            BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
+        if (!(line.json ? out.write(
+                  JsonObject().add("name", name).add("encoded", Utf16ToUtf8(encoded)).add("code", code).line())
                         : out.write(code) && out.write(after)))
             return false;
     }

@@ -65,14 +65,15 @@ private:
 // doubling, so it holds at most twice what came in.
 std::variant<std::string, CommandLineError> ReadBounded(std::string_view path)
 {
-    const Descriptor source(path == StandardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor source(path == StandardInput ? STDIN_FILENO
+                                                  : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
         return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(errno));
     const auto tooLarge = [&] {
         return Refuse(SourceSubject(path) + "超过 " + std::to_string(NameList::MostFileBytes >> 20) + " MiB");
     };
     constexpr std::size_t Limit = NameList::MostFileBytes + 1;
-    struct stat status {};
+    struct stat status { };
     std::size_t expected = FirstReadBytes;
     if (fstat(source.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         if (std::uintmax_t(status.st_size) >= Limit)
@@ -103,8 +104,8 @@ std::variant<std::string, CommandLineError> ReadBounded(std::string_view path)
 // The first control character of a name, C0, DEL or C1.
 std::optional<char16_t> ControlCharacter(std::u16string_view name)
 {
-    const auto found
-        = std::find_if(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+    const auto found = std::find_if(name.begin(), name.end(),
+                                    [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
     if (found == name.end())
         return std::nullopt;
     return *found;

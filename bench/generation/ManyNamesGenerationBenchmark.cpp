@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -108,8 +108,8 @@ void Measure(benchmark::State& state, const char* kind, const std::vector<std::s
     std::vector<std::string> corvella{CORVELLA_CODE_PROGRAM, "--hover", HoverText};
     corvella.insert(corvella.end(), options.begin(), options.end());
     corvella.insert(corvella.end(), {"--names", names.path});
-    const std::vector<std::string> python{"python3", QUOTE_NAMES_SCRIPT, kind, AsciiText(PresenceBaseUrl), HoverText,
-                                          names.path};
+    const std::vector<std::string> python{"python3", QUOTE_NAMES_SCRIPT, kind, AsciiText(PresenceBaseUrl),
+                                          HoverText, names.path};
     double corvellaSeconds = 0;
     double pythonSeconds = 0;
     long peakRssKiB = 0;

@@ -103,7 +103,8 @@ void TestCommandLine::refusals_data()
     QTest::newRow("query with a generation option")
         << Bytes{"--query", "--style", "2", "u"} << QByteArray("--query 不能与 --style 一起使用");
     QTest::newRow("query without a name") << Bytes{"--query", "--timeout", "5"} << QByteArray("缺少用户名");
-    QTest::newRow("timeout without a value") << Bytes{"--query", "u", "--timeout"} << QByteArray("--timeout 后面缺少值");
+    QTest::newRow("timeout without a value")
+        << Bytes{"--query", "u", "--timeout"} << QByteArray("--timeout 后面缺少值");
     QTest::newRow("base without a value") << Bytes{"--query", "u", "--base"} << QByteArray("--base 后面缺少值");
 
     QTest::newRow("short style without a value") << Bytes{"u", "-s"} << QByteArray("-s 后面缺少值");
@@ -123,12 +124,13 @@ void TestCommandLine::refusals_data()
     QTest::newRow("UBB and markdown") << Bytes{"-u", "-m", "u"} << QByteArray("--ubb 不能与 --markdown 一起使用");
     QTest::newRow("markdown and UBB") << Bytes{"--markdown", "--ubb", "u"}
                                       << QByteArray("--markdown 不能与 --ubb 一起使用");
-    QTest::newRow("encode with markdown") << Bytes{"-e", "-m", "u"} << QByteArray("--encode 不能与 --markdown 一起使用");
+    QTest::newRow("encode with markdown")
+        << Bytes{"-e", "-m", "u"} << QByteArray("--encode 不能与 --markdown 一起使用");
     QTest::newRow("query with a short hover")
         << Bytes{"-q", "-t", "x", "u"} << QByteArray("--query 不能与 --hover 一起使用");
     QTest::newRow("jobs without a query") << Bytes{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 一起使用");
-    QTest::newRow("names file and names") << Bytes{"--names", "-", "u"}
-                                          << QByteArray("--names 不能与用户名参数一起使用");
+    QTest::newRow("names file and names")
+        << Bytes{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
     QTest::newRow("names file twice") << Bytes{"--names", "a", "--names", "b"} << QByteArray("--names 只能给出一次");
     QTest::newRow("names without a value") << Bytes{"--names"} << QByteArray("--names 后面缺少值");
     QTest::newRow("empty name among several")
@@ -143,8 +145,7 @@ void TestCommandLine::refusals_data()
         << Bytes{"a", "\xE4\xB8"} << QByteArray("第 2 个用户名 \"\\xE4\\xB8\" 不是有效的 UTF-8 文本");
     QTest::newRow("invalid hover") << Bytes{"--hover", "\xE4\x41\x41", "u"}
                                    << QByteArray("--hover 的值 \"\\xE4AA\" 不是有效的 UTF-8 文本");
-    QTest::newRow("invalid unknown long option")
-        << Bytes{"--bo\xFFgus", "u"} << QByteArray("未知的选项 --bo\\xFFgus");
+    QTest::newRow("invalid unknown long option") << Bytes{"--bo\xFFgus", "u"} << QByteArray("未知的选项 --bo\\xFFgus");
     QTest::newRow("invalid unknown short option") << Bytes{"-\xFF", "u"} << QByteArray("未知的选项 -\\xFF");
     QTest::newRow("unknown short option, a truncated character")
         << Bytes{"-\xE4\xB8", "u"} << QByteArray("未知的选项 -\\xE4\\xB8");
@@ -164,8 +165,9 @@ void TestCommandLine::refusals_data()
     QTest::newRow("query, empty name among several")
         << query + Bytes{"a", ""} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
     for (const char* jobs : {"0", "33", "-1", "", "2x", "04x"})
-        QTest::addRow("jobs \"%s\"", jobs) << query + Bytes{"--jobs", jobs, "u"}
-                                           << "同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"" + QByteArray(jobs) + "\"";
+        QTest::addRow("jobs \"%s\"", jobs)
+            << query + Bytes{"--jobs", jobs, "u"}
+            << "同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"" + QByteArray(jobs) + "\"";
     for (const char* timeout :
          {"0", "-1", "00", "abc", "", "1.5", "10s", "+5", " 5", "1e3", "86401", "99999999999999999999"})
         QTest::addRow("timeout \"%s\"", timeout)
@@ -204,8 +206,8 @@ void TestCommandLine::queryOptions_data()
     const QString builtIn = QString::fromUtf8(Base);
     QTest::newRow("defaults") << QStringList{"-q", "u"} << 10 << 4 << builtIn;
     QTest::newRow("one second") << QStringList{"-q", "--timeout", "1", "u"} << 1 << 4 << builtIn;
-    QTest::newRow("the last timeout given") << QStringList{"-q", "--timeout", "30", "--timeout", "2", "u"} << 2 << 4
-                                            << builtIn;
+    QTest::newRow("the last timeout given")
+        << QStringList{"-q", "--timeout", "30", "--timeout", "2", "u"} << 2 << 4 << builtIn;
     QTest::newRow("a day at most") << QStringList{"-q", "--timeout=86400", "u"} << 86400 << 4 << builtIn;
     QTest::newRow("jobs given") << QStringList{"--jobs=1", "u", "-q"} << 10 << 1 << builtIn;
     QTest::newRow("most jobs") << QStringList{"-q", "--jobs", "32", "u"} << 10 << 32 << builtIn;
@@ -293,9 +295,9 @@ void TestCommandLine::version()
     QFile license(CORVELLA_LICENSE_FILE);
     QVERIFY(license.open(QIODevice::ReadOnly));
     const QByteArray licenseName = license.readLine().trimmed();
-    const QRegularExpressionMatch copyright
-        = QRegularExpression("^Copyright \\(c\\) .+$", QRegularExpression::MultilineOption)
-              .match(QString::fromUtf8(license.readAll()));
+    const QRegularExpressionMatch copyright = QRegularExpression("^Copyright \\(c\\) .+$",
+                                                                 QRegularExpression::MultilineOption)
+                                                  .match(QString::fromUtf8(license.readAll()));
     QVERIFY(copyright.hasMatch());
 
     const QStringList lines = QString::fromStdString(CommandLineVersion()).split('\n');

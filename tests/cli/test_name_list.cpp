@@ -64,9 +64,12 @@ void TestNameList::read_data()
     QTest::newRow("a CR alone ends no line") << QByteArray("中文\nb c\r") << two;
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF中文\r\nb c\r\n") << two;
     QTest::newRow("byte order mark on a later line, as cat joins two lists")
-        << QByteArray("\xEF\xBB\xBF中文\n\xEF\xBB\xBF" "b c\n") << two;
-    QTest::newRow("only the first mark of a line goes")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\nb\xEF\xBB\xBF\n") << QStringList{"\uFEFFa", "b\uFEFF"};
+        << QByteArray("\xEF\xBB\xBF中文\n\xEF\xBB\xBF"
+                      "b c\n")
+        << two;
+    QTest::newRow("only the first mark of a line goes") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                      "a\nb\xEF\xBB\xBF\n")
+                                                        << QStringList{"\uFEFFa", "b\uFEFF"};
     QTest::newRow("a blank line at the end") << QByteArray("中文\nb c\n\n") << two;
     QTest::newRow("blank lines at the end, CRLF and a mark")
         << QByteArray("中文\r\nb c\r\n\r\n\xEF\xBB\xBF\r\n\n") << two;
@@ -110,11 +113,11 @@ void TestNameList::refused_data()
     QTest::newRow("escape") << QByteArray("a\n\x1B[31m\n") << QByteArray("第 2 行含有控制字符 U+001B");
     QTest::newRow("DEL") << QByteArray("a\x7F\n") << QByteArray("第 1 行含有控制字符 U+007F");
     QTest::newRow("C1 control") << QByteArray("a\n\xC2\x85\n") << QByteArray("第 2 行含有控制字符 U+0085");
-    QTest::newRow("a control before a blank end") << QByteArray("a\x01\n\n") << QByteArray("第 1 行含有控制字符 U+0001");
+    QTest::newRow("a control before a blank end")
+        << QByteArray("a\x01\n\n") << QByteArray("第 1 行含有控制字符 U+0001");
     QTest::newRow("nothing") << QByteArray() << QByteArray("中没有用户名");
     QTest::newRow("only a line break") << QByteArray("\n") << QByteArray("中没有用户名");
-    QTest::newRow("only blank lines and a mark")
-        << QByteArray("\xEF\xBB\xBF\r\n\n") << QByteArray("中没有用户名");
+    QTest::newRow("only blank lines and a mark") << QByteArray("\xEF\xBB\xBF\r\n\n") << QByteArray("中没有用户名");
 }
 
 void TestNameList::refused()
@@ -154,7 +157,8 @@ void TestNameList::missingFile()
     const auto* error = std::get_if<CommandLineError>(&read);
     QVERIFY(error);
     QCOMPARE(QByteArray::fromStdString(error->message),
-             "corvella-code: 无法打开名单 \"" + m_folder.path().toUtf8() + "/nowhere\\x0A.txt\": No such file or directory");
+             "corvella-code: 无法打开名单 \"" + m_folder.path().toUtf8()
+                 + "/nowhere\\x0A.txt\": No such file or directory");
 }
 
 QTEST_GUILESS_MAIN(TestNameList)

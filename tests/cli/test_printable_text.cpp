@@ -22,7 +22,9 @@ void TestPrintableText::shown_data()
     QTest::newRow("a lone byte") << QByteArray("a\xFF") << QByteArray("a\\xFF");
     QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\xBD") << QByteArray("\\xED\\xA0\\xBD");
-    QTest::newRow("truncated, then valid") << QByteArray("\xE4\xB8" "a中") << QByteArray("\\xE4\\xB8a中");
+    QTest::newRow("truncated, then valid") << QByteArray("\xE4\xB8"
+                                                         "a中")
+                                           << QByteArray("\\xE4\\xB8a中");
     QTest::newRow("invalid continuation") << QByteArray("\xE4\x41\x41") << QByteArray("\\xE4AA");
 }
 
