@@ -5,14 +5,12 @@
 #include "tests/cli/ArgumentVector.h"
 #include "tests/cli/ExpectedCode.h"
 #include "tests/cli/JsonLinesReader.h"
+#include "tests/cli/MemoryFile.h"
 
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -25,21 +23,13 @@ std::optional<QByteArray> Generate(const QStringList& arguments)
     ArgumentVector argv(arguments);
     const auto parsed = ParseCommandLine(argv.argc(), argv.argv());
     const auto* line = std::get_if<CommandLine>(&parsed);
-    const int file = memfd_create("output", MFD_CLOEXEC);
-    if (!line || file < 0)
+    const MemoryFile file;
+    if (!line || file.descriptor() < 0)
         return std::nullopt;
-    OutputBuffer out(file);
-    const bool written = PrintGeneration(*line, out);
-    QByteArray printed;
-    char buffer[65536];
-    ssize_t got = 0;
-    lseek(file, 0, SEEK_SET);
-    while ((got = read(file, buffer, sizeof buffer)) > 0)
-        printed.append(buffer, got);
-    close(file);
-    if (!written)
+    OutputBuffer out(file.descriptor());
+    if (!PrintGeneration(*line, out))
         return std::nullopt;
-    return printed;
+    return file.contents();
 }
 
 QJsonObject JsonOf(std::initializer_list<QPair<QString, QString>> members)

@@ -1,25 +1,14 @@
 #include "cli/OutputBuffer.h"
+#include "tests/cli/MemoryFile.h"
 
 #include <QTest>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <clocale>
 
 namespace {
-
-QByteArray Contents(int file)
-{
-    QByteArray contents;
-    char buffer[65536];
-    ssize_t got = 0;
-    lseek(file, 0, SEEK_SET);
-    while ((got = read(file, buffer, sizeof buffer)) > 0)
-        contents.append(buffer, got);
-    return contents;
-}
 
 class Descriptor {
 public:
@@ -55,23 +44,23 @@ private slots:
 
 void TestOutputBuffer::heldUntilFlushed()
 {
-    const Descriptor file(memfd_create("output", MFD_CLOEXEC));
-    OutputBuffer out(file.get());
+    const MemoryFile file;
+    OutputBuffer out(file.descriptor());
     QCOMPARE(out.failure(), std::string());
     QVERIFY(out.write("a\n"));
     QVERIFY(out.write("b\n"));
-    QCOMPARE(Contents(file.get()), QByteArray());
+    QCOMPARE(file.contents(), QByteArray());
     QVERIFY(out.flush());
-    QCOMPARE(Contents(file.get()), QByteArray("a\nb\n"));
+    QCOMPARE(file.contents(), QByteArray("a\nb\n"));
     QVERIFY(out.flush());
-    QCOMPARE(Contents(file.get()), QByteArray("a\nb\n"));
+    QCOMPARE(file.contents(), QByteArray("a\nb\n"));
 }
 
 // Small writes and one larger than a block, in their order, nothing lost at the joins.
 void TestOutputBuffer::largeTextWhole()
 {
-    const Descriptor file(memfd_create("output", MFD_CLOEXEC));
-    OutputBuffer out(file.get());
+    const MemoryFile file;
+    OutputBuffer out(file.descriptor());
     QByteArray expected;
     for (int i = 0; i < 30000; ++i) {
         const QByteArray line = QByteArray::number(i) + '\n';
@@ -84,7 +73,7 @@ void TestOutputBuffer::largeTextWhole()
         }
     }
     QVERIFY(out.flush());
-    QCOMPARE(Contents(file.get()), expected);
+    QCOMPARE(file.contents(), expected);
 }
 
 void TestOutputBuffer::failures_data()
