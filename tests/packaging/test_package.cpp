@@ -128,31 +128,32 @@ void TestPackage::lintianFindsTheBuildHardened()
 void TestPackage::programsAndModulesHardened_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("notRequired");
+    QTest::addColumn<bool>("fortified");
 
-    // Debian 12's C start files carry no control-flow marking, so no program linked there has
-    // it, and its build flags do not ask for it.
-    const QString controlFlow = QStringLiteral("--nocfprotection");
-    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code")
-                                   << QStringList{controlFlow};
+    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true;
     // These call fortifiable functions only where the compiler either bounds the length itself
     // (the skin's read) or cannot see the buffer's size (memcpy, memmove): no checked variant
     // is called, and that is what the check looks for. The build test sees their flags.
-    const QString fortify = QStringLiteral("--nofortify");
-    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella")
-                              << QStringList{controlFlow, fortify};
-    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE)
-                                    << QStringList{controlFlow, fortify};
-    QTest::newRow("query module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_QUERY_MODULE)
-                                  << QStringList{controlFlow, fortify};
+    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false;
+    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false;
+    QTest::newRow("query module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_QUERY_MODULE) << false;
 }
 
 void TestPackage::programsAndModulesHardened()
 {
     QFETCH(QString, file);
-    QFETCH(QStringList, notRequired);
+    QFETCH(bool, fortified);
     if (!CORVELLA_SHIPPED_BUILD)
         QSKIP("only Release and RelWithDebInfo builds are hardened");
+    // Control-flow protection (x86) and branch protection (AArch64, asked of every binary by
+    // Debian 13's hardening-check) are not among the flags: Debian 12's build flags have
+    // neither, and its C start files carry no control-flow marking.
+    QStringList notRequired{QStringLiteral("--nocfprotection")};
+    if (RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
+            .out.contains(QLatin1String("--nobranchprotection")))
+        notRequired << QStringLiteral("--nobranchprotection");
+    if (!fortified)
+        notRequired << QStringLiteral("--nofortify");
     const QString installed = m_unpacked.filePath(QStringLiteral("usr/") + file);
     QVERIFY2(QFileInfo::exists(installed), qPrintable(installed));
     const Run check = RunTool(QStringLiteral("hardening-check"), notRequired + QStringList{installed});
