@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CORVELLA_PUBLISHER_HOME_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A font for the Chinese texts, and Qt's translations for the texts Qt itself shows.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
+# Without a Chinese font every caption is boxes; Qt's translations only turn the few texts Qt
+# itself shows into Chinese. The fonts are ones both Debian 12 and 13 have.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

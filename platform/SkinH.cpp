@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -16,13 +17,14 @@ namespace {
 // Far more than any style sheet needs; a larger file is not a skin.
 constexpr qsizetype LargestSkin = 1024 * 1024;
 
-// Up to limit bytes, or nothing when reading fails.
+// Up to limit bytes, or nothing when reading fails. Each read goes into a buffer whose size
+// the compiler sees, so the fortified read checks the length against it.
 std::optional<QByteArray> ReadUpTo(int descriptor, qsizetype limit)
 {
-    QByteArray bytes(limit, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < limit) {
-        const ssize_t got = ::read(descriptor, bytes.data() + size, size_t(limit - size));
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const ssize_t got = ::read(descriptor, chunk, size_t(std::min<qsizetype>(sizeof chunk, limit - bytes.size())));
         if (got == 0)
             break;
         if (got < 0) {
@@ -30,9 +32,8 @@ std::optional<QByteArray> ReadUpTo(int descriptor, qsizetype limit)
                 continue;
             return std::nullopt;
         }
-        size += got;
+        bytes.append(chunk, got);
     }
-    bytes.truncate(size);
     return bytes;
 }
 

@@ -19,9 +19,16 @@
 #include <QTest>
 
 #include <clocale>
+#include <utility>
 
 class TestPreviewText : public QObject {
     Q_OBJECT
+
+public:
+    explicit TestPreviewText(QByteArray environmentLocale)
+        : m_environmentLocale(std::move(environmentLocale))
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -29,6 +36,7 @@ private slots:
     void hoverTextReadsBackAsTyped();
 
 private:
+    const QByteArray m_environmentLocale;
     QTemporaryDir m_folder;
     EchoPageServer m_server;
 };
@@ -39,8 +47,10 @@ void TestPreviewText::initTestCase()
     QVERIFY(m_server.isListening());
     // A locale that is not there leaves the C library in "C", which would test nothing new.
     if (qEnvironmentVariableIsSet("LC_ALL"))
-        QCOMPARE(QByteArray(setlocale(LC_CTYPE, nullptr)), qgetenv("LC_ALL"));
-    qInfo("page written in %s", LocaleCharset().c_str());
+        QCOMPARE(m_environmentLocale, qgetenv("LC_ALL"));
+    // Qt may still move the program on to a character set of its own (from 6.8 on, a legacy
+    // one becomes C.UTF-8): the page is written in the one the program runs in.
+    qInfo("locale %s, page written in %s", m_environmentLocale.constData(), LocaleCharset().c_str());
 }
 
 void TestPreviewText::hoverTextReadsBackAsTyped_data()
@@ -81,8 +91,11 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
 
 int main(int argc, char* argv[])
 {
+    // The locale as the C library finds it, before Qt has a say.
+    const char* found = setlocale(LC_ALL, "");
+    const QByteArray environmentLocale = found ? QByteArray(found) : QByteArray();
     Application application(argc, argv);
-    TestPreviewText test;
+    TestPreviewText test(environmentLocale);
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -55,8 +55,7 @@ void TestManPages::optionsAgreeWithHelp_data()
     QTest::addColumn<QString>("program");
 
     QTest::newRow("corvella-code") << CORVELLA_CODE_MAN_PAGE << CORVELLA_CODE_PROGRAM;
-    // The desktop program takes no options of its own and has no --help: its page names none.
-    QTest::newRow("corvella") << CORVELLA_MAN_PAGE << QString();
+    QTest::newRow("corvella") << CORVELLA_MAN_PAGE << CORVELLA_PROGRAM;
 }
 
 void TestManPages::optionsAgreeWithHelp()
@@ -66,15 +65,12 @@ void TestManPages::optionsAgreeWithHelp()
     const QByteArray roff = Gunzipped(manPage);
     QVERIFY2(roff.startsWith(".TH "), qPrintable(manPage));
 
-    QString help;
-    if (!program.isEmpty()) {
-        QProcess process;
-        process.start(program, {QStringLiteral("--help")});
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitCode(), 0);
-        help = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY(!OptionsIn(help).isEmpty());
-    }
+    QProcess process;
+    process.start(program, {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY(!OptionsIn(help).isEmpty());
     QCOMPARE(OptionsIn(ManPageText(roff)), OptionsIn(help));
 }
 

@@ -35,12 +35,16 @@ private slots:
     void controlFields();
     void holdsTheInstalledFilesUnderUsr();
     void lintianFindsNothingToWarnAbout();
+    void lintianFindsTheBuildHardened();
+    void programsAndModulesHardened_data();
+    void programsAndModulesHardened();
 
 private:
     QString field(const char* name) const;
 
     QTemporaryDir m_output;
     QString m_package;
+    QTemporaryDir m_unpacked;
 };
 
 void TestPackage::initTestCase()
@@ -53,6 +57,9 @@ void TestPackage::initTestCase()
     const QStringList packages = QDir(m_output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(packages.size(), 1);
     m_package = m_output.filePath(packages.first());
+    QVERIFY(m_unpacked.isValid());
+    const Run unpack = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_package, m_unpacked.path()});
+    QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.out));
 }
 
 void TestPackage::namedAfterPackageVersionAndArchitecture()
@@ -67,9 +74,13 @@ void TestPackage::controlFields()
 {
     QCOMPARE(field("Package"), QStringLiteral("corvella"));
     QCOMPARE(field("Version"), QStringLiteral(CORVELLA_VERSION));
-    QCOMPARE(field("Recommends"), QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n"));
-    // Worked out from the programs and modules by dpkg-shlibdeps.
+    QCOMPARE(field("Recommends"), QStringLiteral("qt6-translations-l10n"));
     const QString depends = field("Depends");
+    // Also installed without the recommended packages, so that the captions are never boxes.
+    QVERIFY2(depends.split(QStringLiteral(", "))
+                 .contains(QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")),
+             qPrintable(depends));
+    // Worked out from the programs and modules by dpkg-shlibdeps.
     for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libqt6network6", "libfontconfig1"})
         QVERIFY2(depends.contains(QLatin1String(library) + QLatin1String(" (>= ")), qPrintable(depends));
 }
@@ -98,6 +109,55 @@ void TestPackage::lintianFindsNothingToWarnAbout()
     const Run lintian = RunTool(QStringLiteral("lintian"),
                                 {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
+}
+
+// The flags a Debian package is built with, as lintian reads them from the binaries.
+void TestPackage::lintianFindsTheBuildHardened()
+{
+    if (!CORVELLA_SHIPPED_BUILD)
+        QSKIP("only Release and RelWithDebInfo builds are hardened");
+    const Run lintian = RunTool(
+        QStringLiteral("lintian"),
+        {QStringLiteral("--display-info"), QStringLiteral("--tags"),
+         QStringLiteral("hardening-no-fortify-functions,hardening-no-relro,hardening-no-bindnow,hardening-no-pie"),
+         m_package});
+    QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
+    QVERIFY2(!lintian.out.contains(QLatin1String("hardening-")), qPrintable(lintian.out));
+}
+
+void TestPackage::programsAndModulesHardened_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fortified");
+
+    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true;
+    // These call fortifiable functions only where the compiler either bounds the length itself
+    // (the skin's read) or cannot see the buffer's size (memcpy, memmove): no checked variant
+    // is called, and that is what the check looks for. The build test sees their flags.
+    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false;
+    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false;
+    QTest::newRow("query module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_QUERY_MODULE) << false;
+}
+
+void TestPackage::programsAndModulesHardened()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fortified);
+    if (!CORVELLA_SHIPPED_BUILD)
+        QSKIP("only Release and RelWithDebInfo builds are hardened");
+    // Control-flow protection (x86) and branch protection (AArch64, asked of every binary by
+    // Debian 13's hardening-check) are not among the flags: Debian 12's build flags have
+    // neither, and its C start files carry no control-flow marking.
+    QStringList notRequired{QStringLiteral("--nocfprotection")};
+    if (RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
+            .out.contains(QLatin1String("--nobranchprotection")))
+        notRequired << QStringLiteral("--nobranchprotection");
+    if (!fortified)
+        notRequired << QStringLiteral("--nofortify");
+    const QString installed = m_unpacked.filePath(QStringLiteral("usr/") + file);
+    QVERIFY2(QFileInfo::exists(installed), qPrintable(installed));
+    const Run check = RunTool(QStringLiteral("hardening-check"), notRequired + QStringList{installed});
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out));
 }
 
 QString TestPackage::field(const char* name) const
