@@ -70,7 +70,7 @@ void TestPackage::controlFields()
     QCOMPARE(field("Recommends"), QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n"));
     // Worked out from the programs and modules by dpkg-shlibdeps.
     const QString depends = field("Depends");
-    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libqt6network6", "libfontconfig1"})
+    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "libfontconfig1"})
         QVERIFY2(depends.contains(QLatin1String(library) + QLatin1String(" (>= ")), qPrintable(depends));
 }
 
