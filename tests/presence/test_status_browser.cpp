@@ -259,6 +259,9 @@ void TestStatusBrowser::unreachableAddresses_data()
 
     // %1 is the loopback server's port.
     const QString unknownHost = "http://" + UnresolvableHost() + "/online.ww?v=2";
+    QTest::newRow("headers without end") << here + "/flood" << true << 0 << 0 << StatusLoad::Failure::Network;
+    QTest::newRow("redirect, then headers without end")
+        << here + "/to-flood" << true << 1 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("unknown host") << unknownHost << unknownHost;
     QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif"
                                            << "https://127.0.0.1:%1/c.gif";
@@ -443,6 +446,9 @@ void TestStatusBrowser::endings_data()
     QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0 << StatusLoad::Failure::ConnectionRefused;
     QTest::newRow("redirect, then refused")
         << here + "/to-refused" << true << 1 << 0 << StatusLoad::Failure::ConnectionRefused;
+    QTest::newRow("headers without end") << here + "/flood" << true << 0 << 0 << StatusLoad::Failure::Network;
+    QTest::newRow("redirect, then headers without end")
+        << here + "/to-flood" << true << 1 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true << 0 << 0
                                   << StatusLoad::Failure::HostNotFound;
 }
@@ -463,6 +469,8 @@ void TestStatusBrowser::endings()
     }
     m_server->setRoute("/server-error", ScriptedResponse::status(500));
     m_server->setRoute("/closed", ScriptedResponse::close());
+    m_server->setRoute("/flood", ScriptedResponse::redirect(302, "/c.gif").withEndlessHeaders());
+    m_server->setRoute("/to-flood", ScriptedResponse::redirect(302, "/flood"));
     m_server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
     m_server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
     m_server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
