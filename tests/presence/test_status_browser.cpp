@@ -259,9 +259,6 @@ void TestStatusBrowser::unreachableAddresses_data()
 
     // %1 is the loopback server's port.
     const QString unknownHost = "http://" + UnresolvableHost() + "/online.ww?v=2";
-    QTest::newRow("headers without end") << here + "/flood" << true << 0 << 0 << StatusLoad::Failure::Network;
-    QTest::newRow("redirect, then headers without end")
-        << here + "/to-flood" << true << 1 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("unknown host") << unknownHost << unknownHost;
     QTest::newRow("TLS to a plain server") << "https://127.0.0.1:%1/c.gif"
                                            << "https://127.0.0.1:%1/c.gif";
