@@ -39,7 +39,7 @@ int FirstShortFile(dl_phdr_info* info, std::size_t, void* found)
     auto& name = *static_cast<std::string*>(found);
     if (!info->dlpi_name || !*info->dlpi_name)
         return 0;
-    struct stat file {};
+    struct stat file { };
     if (stat(info->dlpi_name, &file) != 0)
         return 0;
     for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
@@ -82,7 +82,7 @@ std::variant<CurlApi, std::string> Load()
 
 std::variant<CurlApi, std::string> LoadCurlApi()
 {
-    struct sigaction bus {};
+    struct sigaction bus { };
     bus.sa_sigaction = Bus_signal;
     bus.sa_flags = SA_SIGINFO;
     sigemptyset(&bus.sa_mask);

@@ -31,9 +31,9 @@ bool IsRedirectStatus(long status)
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return (a | 0x20) == (b | 0x20);
+           });
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -217,7 +217,8 @@ void StatusLoads::sendRequest(Load& load)
     m_curl.easySetopt(load.easy, CURLOPT_URL, std::string(WithoutFragment(load.location)).c_str());
     long timeoutMs = 0;
     if (load.deadline) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*load.deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*load.deadline
+                                                                       - std::chrono::steady_clock::now());
         // libcurl takes 0 as no limit.
         timeoutMs = std::max<long>(long(left.count()), 1);
     }

@@ -77,8 +77,8 @@ bool IsUnreserved(unsigned char c)
 // What may not stand for itself in a path, query or fragment; a fragment escapes "#" too.
 bool MustEscape(unsigned char c, bool inFragment)
 {
-    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`'
-        || c == '{' || c == '|' || c == '}' || (inFragment && c == '#');
+    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{'
+        || c == '|' || c == '}' || (inFragment && c == '#');
 }
 
 std::string Escaped(std::string_view text, bool inFragment)

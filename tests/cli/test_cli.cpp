@@ -399,6 +399,8 @@ private slots:
     void queryTimeout();
     void queryRefusals_data();
     void queryRefusals();
+    void queryThroughAProxy_data();
+    void queryThroughAProxy();
     void headerFlood_data();
     void headerFlood();
     void queryLibrary_data();
@@ -883,6 +885,52 @@ void TestCli::queryRefusals()
     QCOMPARE(server.requests().size(), 0);
 }
 
+void TestCli::queryThroughAProxy_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("proxied");
+
+    // {proxy} stands for the loopback server, which answers as a proxy would.
+    QTest::newRow("http_proxy") << QStringList{"http_proxy={proxy}"} << true;
+    QTest::newRow("HTTP_PROXY") << QStringList{"HTTP_PROXY={proxy}"} << true;
+    QTest::newRow("no_proxy names the service")
+        << QStringList{"http_proxy={proxy}", "no_proxy=x.example," + UnresolvableHost()} << false;
+    QTest::newRow("all_proxy is not read") << QStringList{"all_proxy={proxy}"} << false;
+}
+
+// The proxy comes from the environment as the window takes it; the service's host cannot
+// be looked up, so only a proxied query reaches it.
+void TestCli::queryThroughAProxy()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, proxied);
+    LoopbackHttpServer proxy;
+    const QByteArray service = "http://" + UnresolvableHost().toUtf8();
+    proxy.setRoute(service + "/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    proxy.setRoute(service + "/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        variables.remove(name);
+    for (const QString& setting : environment)
+        variables.insert(setting.section('=', 0, 0), setting.section('=', 1).replace("{proxy}", proxy.url()));
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.start(CORVELLA_CODE_PROGRAM, {"--query", "--base", QString::fromUtf8(service), "u"});
+    const Run run = Finish(process);
+    if (proxied) {
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, Online);
+        QCOMPARE(proxy.targets(),
+                 (QList<QByteArray>{service + "/online.ww?v=2&uid=u&s=1", service + "/badge/77-19.gif"}));
+        QCOMPARE(proxy.requests().front().header("Host"), UnresolvableHost().toUtf8());
+    } else {
+        QCOMPARE(run.err, "corvella-code: 找不到主机 (" + service + "/online.ww?v=2&uid=u&s=1)\n");
+        QCOMPARE(run.out, Unknown);
+        QVERIFY(proxy.requests().isEmpty());
+    }
+}
+
 void TestCli::headerFlood_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -897,14 +945,17 @@ void TestCli::headerFlood_data()
         return QStringLiteral("网络错误: [^\"\n]+ \\({here}/online\\.ww\\?v=2&uid=%1&s=1\\)").arg(name);
     };
     QTest::newRow("headers without end at the status address")
-        << QStringList{"flood"} << line(Unknown) << "corvella-code: " + flooded("flood") + "\n" << 3;
+        << QStringList{"flood"} << line(Unknown) << "corvella-code: " + flooded("flood") + "\n"
+        << 3;
     QTest::newRow("302, then headers without end")
-        << QStringList{"flood302"} << line(Unknown) << "corvella-code: " + flooded("flood302") + "\n" << 3;
+        << QStringList{"flood302"} << line(Unknown) << "corvella-code: " + flooded("flood302") + "\n"
+        << 3;
     // A load that fails at the badge tells the state by its address, as any other failure there.
     QTest::newRow("headers without end at the badge") << QStringList{"floodbadge"} << line(Online) << QString() << 0;
     QTest::newRow("every other name is asked")
         << QStringList{"--jobs=1", "flood", "on", "off"} << line(Unknown + Online + Offline)
-        << "corvella-code: flood: " + flooded("flood") + "\n" << 3;
+        << "corvella-code: flood: " + flooded("flood") + "\n"
+        << 3;
     QTest::newRow("eight at a time") << QStringList{"--jobs=8"} + QStringList(8, "flood") << line(Unknown.repeated(8))
                                      << ("corvella-code: flood: " + flooded("flood") + "\n").repeated(8) << 3;
     QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "flood", "on"}

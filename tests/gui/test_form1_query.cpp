@@ -11,9 +11,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -291,7 +291,8 @@ void TestForm1Query::hostileNames_data()
         QString status;
     } answers[] = {
         // Each row follows an offline result for another name.
-        {"offline redirect", StatusAnswer(R::redirect(302, "/img/77-18.gif")), false, true, offline, 18, offlineMessage},
+        {"offline redirect", StatusAnswer(R::redirect(302, "/img/77-18.gif")), false, true, offline, 18,
+         offlineMessage},
         {"online redirect", StatusAnswer(R::redirect(302, "/img/77-19.gif")), false, true, QStringLiteral("当前在线"),
          19, QStringLiteral("当前查询的账号在线..")},
         {"404", StatusAnswer(R::status(404)), false, true, QStringLiteral("未查询"), 18, offlineMessage},
@@ -301,9 +302,9 @@ void TestForm1Query::hostileNames_data()
     };
     for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
         for (const auto& answer : answers)
-            QTest::addRow("%s, %s", name, answer.name) << QString::fromUtf8(name) << answer.answer << answer.refused
-                                                       << answer.completes << answer.tooltip << answer.height
-                                                       << answer.status;
+            QTest::addRow("%s, %s", name, answer.name)
+                << QString::fromUtf8(name) << answer.answer << answer.refused << answer.completes << answer.tooltip
+                << answer.height << answer.status;
     }
 }
 

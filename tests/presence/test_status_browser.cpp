@@ -4,8 +4,8 @@
 #include "tests/support/UnresolvableHost.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <memory>
@@ -437,8 +437,7 @@ void TestStatusBrowser::endings_data()
     QTest::newRow("404") << here + "/nowhere" << true << 0 << 404 << StatusLoad::Failure::HttpStatus;
     QTest::newRow("500") << here + "/server-error" << true << 0 << 500 << StatusLoad::Failure::HttpStatus;
     QTest::newRow("redirect, then 404") << here + "/gone" << true << 1 << 404 << StatusLoad::Failure::HttpStatus;
-    QTest::newRow("closed without answer")
-        << here + "/closed" << true << 0 << 0 << StatusLoad::Failure::Network;
+    QTest::newRow("closed without answer") << here + "/closed" << true << 0 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("redirect loop") << here + "/ping" << true << 20 << 302 << StatusLoad::Failure::TooManyRedirects;
     QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0 << StatusLoad::Failure::ConnectionRefused;
     QTest::newRow("redirect, then refused")

@@ -26,15 +26,17 @@ void TestWebAddress::normalized_data()
     QTest::newRow("space and controls") << QByteArray("http://h/a b?c d\t#e\x01")
                                         << QByteArray("http://h/a%20b?c%20d%09#e%01");
     QTest::newRow("UTF-8 bytes") << QByteArray("http://h/?uid=\xE5\xBC\xA0") << QByteArray("http://h/?uid=%E5%BC%A0");
-    QTest::newRow("stray percent signs") << QByteArray("http://h/a%zz?100%&x=%2") << QByteArray("http://h/a%25zz?100%25&x=%252");
-    QTest::newRow("escapes kept, in capitals") << QByteArray("http://h/%e5%bc%a0?a=%2f%26")
-                                               << QByteArray("http://h/%E5%BC%A0?a=%2F%26");
-    QTest::newRow("escaped unreserved spelled out") << QByteArray("http://h/%7e%41%2D?%5F") << QByteArray("http://h/~A-?_");
+    QTest::newRow("stray percent signs") << QByteArray("http://h/a%zz?100%&x=%2")
+                                         << QByteArray("http://h/a%25zz?100%25&x=%252");
+    QTest::newRow("escapes kept, in capitals")
+        << QByteArray("http://h/%e5%bc%a0?a=%2f%26") << QByteArray("http://h/%E5%BC%A0?a=%2F%26");
+    QTest::newRow("escaped unreserved spelled out")
+        << QByteArray("http://h/%7e%41%2D?%5F") << QByteArray("http://h/~A-?_");
     QTest::newRow("what may not stand for itself")
         << QByteArray("http://h/\"<>\\^`{|}\x7F") << QByteArray("http://h/%22%3C%3E%5C%5E%60%7B%7C%7D%7F");
     QTest::newRow("a second # in the fragment") << QByteArray("http://h/x#a#b") << QByteArray("http://h/x#a%23b");
-    QTest::newRow("? and / inside query and fragment") << QByteArray("http://h/x?a?b/c#d?e/f")
-                                                       << QByteArray("http://h/x?a?b/c#d?e/f");
+    QTest::newRow("? and / inside query and fragment")
+        << QByteArray("http://h/x?a?b/c#d?e/f") << QByteArray("http://h/x?a?b/c#d?e/f");
     QTest::newRow("dot segments kept") << QByteArray("http://h/a/./b/../c") << QByteArray("http://h/a/./b/../c");
     QTest::newRow("IPv6 host and port") << QByteArray("http://[::1]:5/x") << QByteArray("http://[::1]:5/x");
     QTest::newRow("no path") << QByteArray("http://h") << QByteArray("http://h");
@@ -93,8 +95,7 @@ void TestWebAddress::parts_data()
                                     << QByteArray("9") << QByteArray("http://[::1]:9/x");
     QTest::newRow("no authority") << QByteArray("mailto:a@b") << QByteArray("mailto") << QByteArray() << QByteArray()
                                   << QByteArray("mailto:a@b");
-    QTest::newRow("relative") << QByteArray("/a#b") << QByteArray() << QByteArray() << QByteArray()
-                              << QByteArray("/a");
+    QTest::newRow("relative") << QByteArray("/a#b") << QByteArray() << QByteArray() << QByteArray() << QByteArray("/a");
 }
 
 void TestWebAddress::parts()
