@@ -173,8 +173,12 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
         if (status >= 200 || status < 100) {
             load.status = status;
             load.headersIn = true;
-            // Everything the load is for is in; the body is never read.
-            return 0;
+            // Everything the load is for is in. A response without a body ends here by
+            // itself and leaves its connection open for the next request, as a browser
+            // keeps it; any other is cut off, its body never read.
+            curl_off_t length = -1;
+            load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            return length == 0 ? line.size() : 0;
         }
     } else if (StartsWithNoCase(line, "Location:")) {
         // Several Location fields read as one, joined as HTTP joins repeated fields.
