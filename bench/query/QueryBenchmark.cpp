@@ -144,16 +144,24 @@ QLabel& Image1Of(Form1& form)
     return *form.findChild<QLabel*>(QStringLiteral("Image1"));
 }
 
+// The window ready to query, and a watch that ends its waiting loop with the result.
+struct QueryWindow {
+    Form1 form{QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base};
+    QPushButton& command2 = ReadyToQuery(form);
+    QEventLoop waiting;
+    TooltipWatch watch{Image1Of(form), waiting};
+};
+
 // The machine is shared, so the two are measured in pairs, in turn first: whatever else
 // runs falls on both alike. The benchmark's time is the window's; bare_get_us and
 // vs_bare_get set it beside the bare request.
 void ClickToResultApplied(benchmark::State& state)
 {
     const int idleMs = int(state.range(0));
-    Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base);
-    QPushButton& command2 = ReadyToQuery(form);
-    QEventLoop waitingForWindow;
-    TooltipWatch watch(Image1Of(form), waitingForWindow);
+    QueryWindow window;
+    QPushButton& command2 = window.command2;
+    QEventLoop& waitingForWindow = window.waiting;
+    TooltipWatch& watch = window.watch;
     QNetworkAccessManager network;
     QEventLoop waitingForBare;
     const QUrl address(StatusAddress());
@@ -187,10 +195,10 @@ void ClickToResultApplied(benchmark::State& state)
 void MemoryAndSocketsOverThousandQueries(benchmark::State& state)
 {
     for (auto _ : state) {
-        Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base);
-        QPushButton& command2 = ReadyToQuery(form);
-        QEventLoop waiting;
-        TooltipWatch watch(Image1Of(form), waiting);
+        QueryWindow window;
+        QPushButton& command2 = window.command2;
+        QEventLoop& waiting = window.waiting;
+        TooltipWatch& watch = window.watch;
         long rssAfterFew = 0;
         long socketsAfterFew = 0;
         for (int query = 1; query <= QueriesInARow; ++query) {
@@ -220,10 +228,10 @@ void MemoryAndSocketsOverThousandQueries(benchmark::State& state)
 void NextQueryAfterAFlood(benchmark::State& state)
 {
     const int floodMs = int(state.range(0));
-    Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base);
-    QPushButton& command2 = ReadyToQuery(form);
-    QEventLoop waiting;
-    TooltipWatch watch(Image1Of(form), waiting);
+    QueryWindow window;
+    QPushButton& command2 = window.command2;
+    QEventLoop& waiting = window.waiting;
+    TooltipWatch& watch = window.watch;
     qint64 slowestNs = 0;
     for (auto _ : state) {
         if (!SetService("flood\n")) {
