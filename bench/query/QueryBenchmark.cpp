@@ -229,18 +229,15 @@ void NextQueryAfterAFlood(benchmark::State& state)
 {
     const int floodMs = int(state.range(0));
     QueryWindow window;
-    QPushButton& command2 = window.command2;
-    QEventLoop& waiting = window.waiting;
-    TooltipWatch& watch = window.watch;
     qint64 slowestNs = 0;
     for (auto _ : state) {
         if (!SetService("flood\n")) {
             state.SkipWithError("the service did not take the flood");
             break;
         }
-        command2.click();
+        window.command2.click();
         Idle(floodMs);
-        const qint64 next = TimedQuery(command2, watch, waiting, true);
+        const qint64 next = TimedQuery(window.command2, window.watch, window.waiting, true);
         if (next < 0) {
             state.SkipWithError("the next query's result did not come within the wait limit");
             break;
