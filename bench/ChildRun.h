@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ struct ChildRun {
     // The child's own high-water mark, read while it runs: its ru_maxrss would also count
     // this process's memory, which the child shared until it started the program.
     long peakRssKiB = 0;
+    // User and system time of the child.
+    double cpuSeconds = 0;
 };
 
 // The input goes in through one pipe and the output comes out through another, handed to
@@ -98,8 +101,11 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, const std::string
     }
     close(out[0]);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !written)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !written)
         return run;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.secondsToExit = since();
     run.ran = WIFEXITED(status);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

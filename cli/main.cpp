@@ -7,17 +7,15 @@
 #include "cli/StandardDescriptors.h"
 #include "generation/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "modules/ModulePlaces.h"
+#include "presence/LoadedCurlApi.h"
 #include "presence/PresenceAddress.h"
 #include "presence/PresenceStatus.h"
-#include "presence/StatusQueryEntry.h"
+#include "presence/StatusQueryBatch.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,7 @@ constexpr int UsageFailure = 2;
 constexpr int OutputFailure = 1;
 constexpr int QueryOnline = 0;
 constexpr int QueryOffline = 1;
-// Anything but a known state: no answer in time, no module, a result that could not be written.
+// Anything but a known state: no answer in time, no libcurl, a result that could not be written.
 constexpr int QueryUnknown = 3;
 
 // Prints text at once, for whoever waits on it; the first failure is reported on stderr.
@@ -39,35 +37,11 @@ bool PrintNow(OutputBuffer& out, std::string_view text)
     return false;
 }
 
-// From the same places as the desktop program's modules. Left loaded until exit; a program
-// without Qt cannot use Qt's plugin loader, so the module's one entry is typed by its header.
-StatusQueryEntry LoadQueryModule(std::string& reasons)
-{
-    std::error_code failed;
-    const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
-    const std::string fileName = std::string(QueryModuleName) + std::string(ModuleFileSuffix);
-    for (const std::string_view folder : ModuleFoldersFromProgram) {
-        const std::filesystem::path candidate = (programFolder / folder / fileName).lexically_normal();
-        if (!reasons.empty())
-            reasons.append("; ");
-        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            reasons.append(dlerror());
-            continue;
-        }
-        if (void* entry = dlsym(module, StatusQueryEntryName))
-            return reinterpret_cast<StatusQueryEntry>(entry);
-        reasons.append(dlerror());
-        dlclose(module);
-    }
-    return nullptr;
-}
-
 // Why a query that completed told no state, or why it did not complete.
-std::string NoAnswerReason(const StatusQueryResult& result, int timeoutSeconds)
+std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds)
 {
-    using Failure = StatusQueryResult::Failure;
-    const std::string where = " (" + Utf16ToUtf8(result.location) + ")";
+    using Failure = StatusLoad::Failure;
+    const std::string where = " (" + result.locationUrl + ")";
     switch (result.failure) {
     case Failure::TimedOut:
         return std::to_string(timeoutSeconds) + " 秒内没有得到回答";
@@ -81,8 +55,6 @@ std::string NoAnswerReason(const StatusQueryResult& result, int timeoutSeconds)
         return "重定向次数过多" + where;
     case Failure::Network:
         return "网络错误: " + result.networkError + where;
-    case Failure::NotAsked:
-        return "没有询问: 服务在超时后仍占着先前一个查询的连接";
     case Failure::None:
         break;
     }
@@ -102,12 +74,9 @@ std::string_view StateName(PresenceState state)
     return "unknown";
 }
 
-PresenceAnswer AnswerOf(const StatusQueryResult& result, int timeoutSeconds)
+PresenceAnswer AnswerOf(const StatusLoad& result, int timeoutSeconds)
 {
-    // Without a completed document there is no answer, wherever the load had got to.
-    const PresenceState state = result.failure == StatusQueryResult::Failure::TimedOut
-        ? PresenceState::Unknown
-        : ClassifyStatusLoad({result.location, result.failure != StatusQueryResult::Failure::None, result.redirects});
+    const PresenceState state = ClassifyStatusLoad(result);
     return {state, state == PresenceState::Unknown ? NoAnswerReason(result, timeoutSeconds) : std::string()};
 }
 
@@ -142,19 +111,21 @@ int RunQuery(const CommandLine& line)
         return printed;
     });
 
-    std::string reasons;
-    if (const StatusQueryEntry query = LoadQueryModule(reasons)) {
-        std::vector<std::u16string> addresses;
+    const auto curl = LoadCurlApi();
+    if (const auto* api = std::get_if<CurlApi>(&curl)) {
+        std::vector<std::string> addresses;
         addresses.reserve(line.names.size());
         for (const std::string_view name : names)
-            addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
-        query(addresses, line.jobs, line.timeoutSeconds, [&](std::size_t index, const StatusQueryResult& result) {
-            return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));
-        });
+            addresses.push_back(
+                Utf16ToUtf8(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1)));
+        RunStatusQueries(*api, addresses, line.jobs, std::chrono::seconds(line.timeoutSeconds),
+                         [&](std::size_t index, const StatusLoad& result) {
+                             return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));
+                         });
     } else {
-        const PresenceAnswer noModule{PresenceState::Unknown, "无法载入查询模块: " + reasons};
+        const PresenceAnswer noCurl{PresenceState::Unknown, "无法载入查询模块: " + std::get<std::string>(curl)};
         for (std::size_t index = 0; index < line.names.size(); ++index) {
-            if (!inInputOrder.deliver(index, noModule))
+            if (!inInputOrder.deliver(index, noCurl))
                 break;
         }
     }

@@ -219,7 +219,6 @@ void Form1::Form_Load()
         SkinH_AttachEx(M_ProgramFolder + QLatin1Char('/') + QString::fromUtf8(InstalledDataFolder)
                            + QStringLiteral("/skinh.she"),
                        QString());
-    W1->setSilent(true);
 }
 
 // Qt has no signals for these events: a pointer entering Preview and its focus mark the intent
@@ -290,8 +289,7 @@ void Form1::Command2_Click()
 
 void Form1::W1_DocumentComplete(QObject*, const QVariant&)
 {
-    const QString location = W1->LocationURL();
-    const PresenceState state = ClassifyStatusLoad({Utf16View(location), W1->failed(), W1->redirects()});
+    const PresenceState state = ClassifyStatusLoad(W1->lastLoad());
     Image1->setToolTip(FromUtf16View(PresenceTooltip(state)));
     switch (state) {
     case PresenceState::Online:

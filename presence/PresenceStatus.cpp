@@ -3,26 +3,27 @@
 namespace {
 
 // What follows the authority, when there is one, up to any query or fragment.
-std::u16string_view UrlPath(std::u16string_view url)
+std::string_view UrlPath(std::string_view url)
 {
-    const std::u16string_view beforeQuery = url.substr(0, url.find_first_of(u"?#"));
-    const std::size_t authority = beforeQuery.find(u"://");
-    if (authority == std::u16string_view::npos)
+    const std::string_view beforeQuery = url.substr(0, url.find_first_of("?#"));
+    const std::size_t authority = beforeQuery.find("://");
+    if (authority == std::string_view::npos)
         return beforeQuery;
-    const std::size_t path = beforeQuery.find(u'/', authority + 3);
-    return path == std::u16string_view::npos ? std::u16string_view() : beforeQuery.substr(path);
+    const std::size_t path = beforeQuery.find('/', authority + 3);
+    return path == std::string_view::npos ? std::string_view() : beforeQuery.substr(path);
 }
 
 } // namespace
 
 PresenceState ClassifyStatusLoad(const StatusLoad& load)
 {
-    if (load.failed && load.redirects == 0)
+    using Failure = StatusLoad::Failure;
+    if (load.failure == Failure::TimedOut || (load.failure != Failure::None && load.redirects == 0))
         return PresenceState::Unknown;
-    const std::u16string_view path = UrlPath(load.locationUrl);
-    if (path.find(u"77-19.gif") != std::u16string_view::npos)
+    const std::string_view path = UrlPath(load.locationUrl);
+    if (path.find("77-19.gif") != std::string_view::npos)
         return PresenceState::Online;
-    if (path.find(u"77-18.gif") != std::u16string_view::npos)
+    if (path.find("77-18.gif") != std::string_view::npos)
         return PresenceState::Offline;
     return PresenceState::Unknown;
 }

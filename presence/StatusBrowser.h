@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QNetworkReply>
+#include "presence/StatusLoad.h"
+#include "presence/StatusLoads.h"
+
+#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QUrl>
+#include <QString>
+#include <QTimer>
 #include <QVariant>
 
-class QNetworkAccessManager;
+class QSocketNotifier;
 
 // A browser that shows nothing: it loads an address, follows every redirect as a browser
 // does, and reports where it ended up. Only the latest navigation completes. A response
 // ends its load once its status and headers are in: the address is all that is wanted,
-// so no body is ever read.
-class StatusBrowser : public QObject {
+// so no body is ever read. The loads run on the event loop's thread, woken by its socket
+// notifiers and a timer, so no load can hold up the next one or the end of the program.
+// It has no dialogs to silence: a load that would ask (a certificate, a password) fails.
+class StatusBrowser : public QObject, private StatusLoads::Client {
     Q_OBJECT
 public:
     explicit StatusBrowser(QObject* parent = nullptr);
-
-    // Dialogs are never shown by this browser; the flag is kept as the window sets it.
-    void setSilent(bool silent);
-    bool Silent() const;
+    ~StatusBrowser() override;
 
     // Returns at once; DocumentComplete follows when the load ends, also in an error.
     void Navigate(const QString& address);
@@ -30,32 +32,27 @@ public:
     QString LocationURL() const;
 
     // How the latest navigation ended, from its DocumentComplete on.
-    // Redirects followed on the way.
-    int redirects() const;
-    // The status of the response it ended with; 0 when none came.
-    int httpStatus() const;
-    // What kept a response from coming, or TooManyRedirectsError; NoError otherwise.
-    QNetworkReply::NetworkError networkError() const;
-    QString networkErrorString() const;
-    // A network error, too many redirects or an HTTP error status.
-    bool failed() const;
+    const StatusLoad& lastLoad() const;
 
 signals:
     void DocumentComplete(QObject* pDisp, const QVariant& URL);
 
 private:
-    void sendRequest(const QUrl& url);
-    void Reply_metaDataChanged();
-    void Reply_finished();
-    // The response's status and headers are in, or the load failed before they came.
-    void conclude();
+    struct Watch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+    };
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QUrl m_location;
-    int m_redirects = 0;
-    int m_httpStatus = 0;
-    QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
-    QString m_networkErrorString;
-    bool m_silent = false;
+    void watchSocket(curl_socket_t socket, int what) override;
+    void watchTimer(long milliseconds) override;
+    void loadFinished(std::size_t key, const StatusLoad& load) override;
+    void Timer_timeout();
+    void forget(Watch& watch);
+
+    QTimer m_timer;
+    QHash<curl_socket_t, Watch> m_watches;
+    StatusLoads m_loads;
+    bool m_loading = false;
+    std::string m_location;
+    StatusLoad m_lastLoad;
 };

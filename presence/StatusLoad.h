@@ -1,12 +1,26 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
-// How the status image's navigation ended, as the status browser tells it.
+// How the status image's navigation ended: what the state, and the reason for none, are
+// read from.
 struct StatusLoad {
-    // The address reached, after any redirection.
-    std::u16string_view locationUrl;
-    // A network error, too many redirects or an HTTP error status ended it.
-    bool failed = false;
+    enum class Failure {
+        None,
+        TimedOut,
+        ConnectionRefused,
+        HostNotFound,
+        HttpStatus,
+        TooManyRedirects,
+        Network,
+    };
+
+    // The address reached, after any redirection; where the load had got to when it timed out.
+    std::string locationUrl;
     int redirects = 0;
+    Failure failure = Failure::None;
+    // The status of the last response; 0 when none came.
+    int httpStatus = 0;
+    // The network's own description, in UTF-8, for Failure::Network.
+    std::string networkError;
 };

@@ -1,76 +1,116 @@
 #include "presence/StatusQueryBatch.h"
 
-#include "platform/Utf16View.h"
-#include "presence/StatusQuery.h"
+#include "presence/StatusLoads.h"
 
-#include <QCoreApplication>
+#include <poll.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
 
-StatusQueryBatch::StatusQueryBatch(std::span<const std::u16string> statusAddresses, int jobs,
-                                   std::chrono::seconds timeout, const StatusQueryReport& report)
-    : m_addresses(statusAddresses)
-    , m_timeout(timeout)
-    , m_report(report)
-{
-    const std::size_t count = std::min(statusAddresses.size(), std::size_t(std::max(jobs, 1)));
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* query = new StatusQuery(this);
-        connect(query, &StatusQuery::finished, this, &StatusQueryBatch::Query_finished);
-        connect(query, &StatusQuery::freed, this, &StatusQueryBatch::Query_freed);
-        connect(query, &StatusQuery::held, this, &StatusQueryBatch::Query_held);
-        m_queries.append(query);
+namespace {
+
+class StatusQueryBatch final : public StatusLoads::Client {
+public:
+    StatusQueryBatch(const CurlApi& curl, std::span<const std::string> statusAddresses, std::chrono::seconds timeout,
+                     const StatusQueryReport& report)
+        : m_addresses(statusAddresses)
+        , m_timeout(timeout)
+        , m_report(report)
+        , m_loads(curl, *this)
+    {
     }
-}
 
-StatusQueryBatch::~StatusQueryBatch()
-{
-    for (StatusQuery* query : std::as_const(m_queries)) {
-        if (!query->ready())
-            query->setParent(QCoreApplication::instance());
+    void run(int jobs)
+    {
+        for (int job = 0; job < jobs; ++job)
+            startNext();
+        while (!m_stopped && m_reported < m_addresses.size())
+            waitAndServe();
     }
-}
 
-void StatusQueryBatch::run()
-{
-    for (StatusQuery* query : std::as_const(m_queries))
-        startNext(query);
-    if (m_reported < m_addresses.size() && !m_stopped)
-        m_waiting.exec();
-}
+private:
+    void watchSocket(curl_socket_t socket, int what) override
+    {
+        if (what == CURL_POLL_REMOVE)
+            m_sockets.erase(socket);
+        else
+            m_sockets[socket] = short(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+    }
 
-void StatusQueryBatch::startNext(StatusQuery* query)
-{
-    if (m_stopped || m_next == m_addresses.size())
-        return;
-    const std::u16string& address = m_addresses[m_next];
-    query->start(m_next++, FromUtf16View(address), m_timeout);
-}
+    void watchTimer(long milliseconds) override
+    {
+        if (milliseconds < 0)
+            m_timer.reset();
+        else
+            m_timer = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    }
 
-void StatusQueryBatch::report(std::size_t index, const StatusQueryResult& result)
-{
-    if (m_stopped)
-        return;
-    ++m_reported;
-    m_stopped = !m_report(index, result);
-    if (m_stopped || m_reported == m_addresses.size())
-        m_waiting.quit();
-}
+    void loadFinished(std::size_t index, const StatusLoad& load) override
+    {
+        if (m_stopped)
+            return;
+        ++m_reported;
+        m_stopped = !m_report(index, load);
+        startNext();
+    }
 
-void StatusQueryBatch::Query_finished(StatusQuery*, std::size_t index, const StatusQueryResult& result)
-{
-    report(index, result);
-}
+    void startNext()
+    {
+        if (m_stopped || m_next == m_addresses.size())
+            return;
+        const std::size_t index = m_next++;
+        m_loads.start(index, m_addresses[index], m_timeout);
+    }
 
-void StatusQueryBatch::Query_freed(StatusQuery* query)
-{
-    startNext(query);
-}
+    void waitAndServe()
+    {
+        std::vector<pollfd> watched;
+        watched.reserve(m_sockets.size());
+        for (const auto& [socket, events] : m_sockets)
+            watched.push_back({socket, events, 0});
+        int waitMs = -1;
+        if (m_timer) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_timer - std::chrono::steady_clock::now());
+            waitMs = int(std::max<long long>(left.count(), 0));
+        }
+        const int ready = poll(watched.data(), watched.size(), waitMs);
+        if (ready > 0) {
+            for (const pollfd& socket : watched) {
+                if (!socket.revents)
+                    continue;
+                const int events = ((socket.revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0)
+                    | ((socket.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
+                    | ((socket.revents & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
+                // An earlier one in this round may have ended the load that watched it.
+                if (m_sockets.contains(socket.fd))
+                    m_loads.socketReady(socket.fd, events);
+            }
+        }
+        if (m_timer && std::chrono::steady_clock::now() >= *m_timer) {
+            m_timer.reset();
+            m_loads.timerFired();
+        }
+    }
 
-void StatusQueryBatch::Query_held(StatusQuery*)
+    std::span<const std::string> m_addresses;
+    std::chrono::seconds m_timeout;
+    const StatusQueryReport& m_report;
+    std::map<curl_socket_t, short> m_sockets;
+    std::optional<std::chrono::steady_clock::time_point> m_timer;
+    std::size_t m_next = 0;
+    std::size_t m_reported = 0;
+    bool m_stopped = false;
+    // Last: its loads end before what they report to.
+    StatusLoads m_loads;
+};
+
+} // namespace
+
+void RunStatusQueries(const CurlApi& curl, std::span<const std::string> statusAddresses, int jobs,
+                      std::chrono::seconds timeout, const StatusQueryReport& report)
 {
-    StatusQueryResult notAsked;
-    notAsked.failure = StatusQueryResult::Failure::NotAsked;
-    while (m_next < m_addresses.size() && !m_stopped)
-        report(m_next++, notAsked);
+    StatusQueryBatch batch(curl, statusAddresses, timeout, report);
+    batch.run(std::max(jobs, 1));
 }

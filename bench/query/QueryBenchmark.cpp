@@ -1,7 +1,8 @@
 // From the Click of Command2 to the result applied in the main window (Image1's tooltip
 // set, the handler returned), beside a bare QNetworkAccessManager GET of the same status
 // address that follows the same 302 to the badge; and the memory and open sockets after
-// 1000 queries in a row against after the first few. The service is bench_query_server, a
+// 1000 queries in a row against after the first few; and, after a query flooded with header
+// lines without end, the time from the next Click to its result. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
 #include "bench/ProcessMemory.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,11 +50,16 @@ QString StatusAddress()
 }
 
 // Outside the timed part: the service confirms before the query starts.
-bool SetAnswer(bool online)
+bool SetService(const char* command)
 {
-    Service->write(online ? "online\n" : "offline\n");
+    Service->write(command);
     return Service->waitForBytesWritten(WaitLimitMs) && Service->waitForReadyRead(WaitLimitMs)
         && Service->readLine() == "ok\n";
+}
+
+bool SetAnswer(bool online)
+{
+    return SetService(online ? "online\n" : "offline\n");
 }
 
 // What a click finds: the repaint of the last result handed to the window system, then
@@ -137,16 +144,24 @@ QLabel& Image1Of(Form1& form)
     return *form.findChild<QLabel*>(QStringLiteral("Image1"));
 }
 
+// The window ready to query, and a watch that ends its waiting loop with the result.
+struct QueryWindow {
+    Form1 form{QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base};
+    QPushButton& command2 = ReadyToQuery(form);
+    QEventLoop waiting;
+    TooltipWatch watch{Image1Of(form), waiting};
+};
+
 // The machine is shared, so the two are measured in pairs, in turn first: whatever else
 // runs falls on both alike. The benchmark's time is the window's; bare_get_us and
 // vs_bare_get set it beside the bare request.
 void ClickToResultApplied(benchmark::State& state)
 {
     const int idleMs = int(state.range(0));
-    Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base);
-    QPushButton& command2 = ReadyToQuery(form);
-    QEventLoop waitingForWindow;
-    TooltipWatch watch(Image1Of(form), waitingForWindow);
+    QueryWindow window;
+    QPushButton& command2 = window.command2;
+    QEventLoop& waitingForWindow = window.waiting;
+    TooltipWatch& watch = window.watch;
     QNetworkAccessManager network;
     QEventLoop waitingForBare;
     const QUrl address(StatusAddress());
@@ -180,10 +195,10 @@ void ClickToResultApplied(benchmark::State& state)
 void MemoryAndSocketsOverThousandQueries(benchmark::State& state)
 {
     for (auto _ : state) {
-        Form1 form(QStringLiteral(CORVELLA_PROGRAM_FOLDER), Base);
-        QPushButton& command2 = ReadyToQuery(form);
-        QEventLoop waiting;
-        TooltipWatch watch(Image1Of(form), waiting);
+        QueryWindow window;
+        QPushButton& command2 = window.command2;
+        QEventLoop& waiting = window.waiting;
+        TooltipWatch& watch = window.watch;
         long rssAfterFew = 0;
         long socketsAfterFew = 0;
         for (int query = 1; query <= QueriesInARow; ++query) {
@@ -208,6 +223,31 @@ void MemoryAndSocketsOverThousandQueries(benchmark::State& state)
     }
 }
 
+// The flooded query is left under way for floodMs before the next Click: the time is from
+// that Click to its result applied.
+void NextQueryAfterAFlood(benchmark::State& state)
+{
+    const int floodMs = int(state.range(0));
+    QueryWindow window;
+    qint64 slowestNs = 0;
+    for (auto _ : state) {
+        if (!SetService("flood\n")) {
+            state.SkipWithError("the service did not take the flood");
+            break;
+        }
+        window.command2.click();
+        Idle(floodMs);
+        const qint64 next = TimedQuery(window.command2, window.watch, window.waiting, true);
+        if (next < 0) {
+            state.SkipWithError("the next query's result did not come within the wait limit");
+            break;
+        }
+        state.SetIterationTime(double(next) / 1e9);
+        slowestNs = std::max(slowestNs, next);
+    }
+    state.counters["slowest_ms"] = double(slowestNs) / 1e6;
+}
+
 } // namespace
 
 // Back to back, and after 5 ms idle as a user's click finds the window.
@@ -220,6 +260,13 @@ BENCHMARK(ClickToResultApplied)
     ->MinTime(2.0)
     ->Repetitions(3);
 BENCHMARK(MemoryAndSocketsOverThousandQueries)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(NextQueryAfterAFlood)
+    ->ArgName("flood_ms")
+    ->Arg(0)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 int main(int argc, char* argv[])
 {

@@ -2,6 +2,7 @@
 // sockets and buffers stay out of the benchmark's counts. Prints its port, then reads one
 // command a line and answers "ok" once it applies:
 //   online | offline   where the status address redirects from now on
+//   flood              the status address answers with header lines without end
 // Ends when its input closes.
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -28,12 +29,16 @@ int main(int argc, char* argv[])
     std::printf("%u\n", unsigned(server.port()));
     std::fflush(stdout);
     for (std::string command; std::getline(std::cin, command);) {
-        if (command != "online" && command != "offline") {
+        if (command == "flood") {
+            server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif").withEndlessHeaders());
+        } else if (command == "online" || command == "offline") {
+            server.setRoute(
+                "/online.ww",
+                ScriptedResponse::redirect(302, command == "online" ? "/badge/77-19.gif" : "/badge/77-18.gif"));
+        } else {
             std::fprintf(stderr, "unknown command: %s\n", command.c_str());
             return 2;
         }
-        server.setRoute("/online.ww",
-                        ScriptedResponse::redirect(302, command == "online" ? "/badge/77-19.gif" : "/badge/77-18.gif"));
         std::printf("ok\n");
         std::fflush(stdout);
     }

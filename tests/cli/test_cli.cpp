@@ -16,9 +16,15 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -84,6 +90,40 @@ Run RunProgramWithBytes(const QList<QByteArray>& arguments)
     return Finish(process);
 }
 
+// Where the library file named fileName lies that loading library brings in.
+QString LoadedLibraryPath(const char* library, const QString& fileName)
+{
+    if (!dlopen(library, RTLD_NOW | RTLD_LOCAL))
+        return {};
+    const auto look = [](dl_phdr_info* info, std::size_t, void* data) {
+        auto& [wanted, path] = *static_cast<std::pair<QString, QString>*>(data);
+        if (info->dlpi_name && QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).fileName() == wanted)
+            path = QString::fromLocal8Bit(info->dlpi_name);
+        return 0;
+    };
+    std::pair<QString, QString> search{fileName, QString()};
+    dl_iterate_phdr(look, &search);
+    return search.second;
+}
+
+// Where the loaded segments of a 64-bit ELF file end in it.
+qsizetype LoadedEnd(const QByteArray& file)
+{
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.constData(), sizeof header);
+    qsizetype end = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, file.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max(end, qsizetype(segment.p_offset + segment.p_filesz));
+    }
+    return end;
+}
+
+// How much of a library file a row keeps.
+using KeptBytes = std::function<qsizetype(const QByteArray& whole)>;
+
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
 const QByteArray Online = "当前在线\n";
 const QByteArray Offline = "当前离线或隐身\n";
@@ -121,7 +161,7 @@ QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments
 }
 
 // Each name answers as it says: "on", "off", "missing" (404), "hang" or "flood" (headers
-// without end).
+// without end; "flood302" after a 302 status line, "floodbadge" at the badge it redirects to).
 void ServeNamedAnswers(LoopbackHttpServer& server)
 {
     ServeBadges(server);
@@ -132,6 +172,9 @@ void ServeNamedAnswers(LoopbackHttpServer& server)
     server.setRoute(target("missing"), R::status(404));
     server.setRoute(target("hang"), R::hang());
     server.setRoute(target("flood"), R::endlessHeaders());
+    server.setRoute(target("flood302"), R::redirect(302, "/badge/77-18.gif").withEndlessHeaders());
+    server.setRoute(target("floodbadge"), R::redirect(302, "/flood/77-19.gif"));
+    server.setRoute("/flood/77-19.gif", R::endlessHeaders());
 }
 
 // A name asked at "/online.ww?v=2&uid=NAME&s=1" that answers online after delayMs, with a badge
@@ -217,6 +260,7 @@ QStringList Completions(const QStringList& words)
 } // namespace
 
 Q_DECLARE_METATYPE(ServerScript)
+Q_DECLARE_METATYPE(KeptBytes)
 Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
 
@@ -241,8 +285,12 @@ private slots:
     void queryTimeout();
     void queryRefusals_data();
     void queryRefusals();
-    void queryModuleLocation_data();
-    void queryModuleLocation();
+    void queryThroughAProxy_data();
+    void queryThroughAProxy();
+    void headerFlood_data();
+    void headerFlood();
+    void queryLibrary_data();
+    void queryLibrary();
     void namesFile_data();
     void namesFile();
     void namesFileRefusals_data();
@@ -511,9 +559,6 @@ void TestCli::queryTimeout_data()
     QTest::newRow("the last one given") << QStringList{"--timeout", "30", "--timeout", "2"} << 2
                                         << ScriptedResponse::hang();
     QTest::newRow("ten seconds by default") << QStringList{} << 10 << ScriptedResponse::hang();
-    QTest::newRow("headers without end") << QStringList{"--timeout", "1"} << 1 << ScriptedResponse::endlessHeaders();
-    QTest::newRow("headers without end, three seconds")
-        << QStringList{"--timeout", "3"} << 3 << ScriptedResponse::endlessHeaders();
 }
 
 // The result comes at the deadline and the program ends with it, whatever the server is
@@ -570,51 +615,177 @@ void TestCli::queryRefusals()
     QCOMPARE(server.requests().size(), 0);
 }
 
-void TestCli::queryModuleLocation_data()
+void TestCli::queryThroughAProxy_data()
 {
-    QTest::addColumn<QString>("moduleFolder");
-    QTest::newRow("beside the program") << "bin";
-    QTest::newRow("installed in lib/corvella") << "lib/corvella";
-    QTest::newRow("missing") << QString();
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("proxied");
+
+    // {proxy} stands for the loopback server, which answers as a proxy would.
+    QTest::newRow("http_proxy") << QStringList{"http_proxy={proxy}"} << true;
+    QTest::newRow("HTTP_PROXY") << QStringList{"HTTP_PROXY={proxy}"} << true;
+    QTest::newRow("no_proxy names the service")
+        << QStringList{"http_proxy={proxy}", "no_proxy=x.example," + UnresolvableHost()} << false;
+    QTest::newRow("all_proxy is not read") << QStringList{"all_proxy={proxy}"} << false;
 }
 
-// A copy of the program in bin/ of an empty tree, the query module where the row puts it.
-void TestCli::queryModuleLocation()
+// The proxy comes from the environment as the window takes it; the service's host cannot
+// be looked up, so only a proxied query reaches it.
+void TestCli::queryThroughAProxy()
 {
-    QFETCH(QString, moduleFolder);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, proxied);
+    LoopbackHttpServer proxy;
+    const QByteArray service = "http://" + UnresolvableHost().toUtf8();
+    proxy.setRoute(service + "/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    proxy.setRoute(service + "/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        variables.remove(name);
+    for (const QString& setting : environment)
+        variables.insert(setting.section('=', 0, 0), setting.section('=', 1).replace("{proxy}", proxy.url()));
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.start(CORVELLA_CODE_PROGRAM, {"--query", "--base", QString::fromUtf8(service), "u"});
+    const Run run = Finish(process);
+    if (proxied) {
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, Online);
+        QCOMPARE(proxy.targets(),
+                 (QList<QByteArray>{service + "/online.ww?v=2&uid=u&s=1", service + "/badge/77-19.gif"}));
+        QCOMPARE(proxy.requests().front().header("Host"), UnresolvableHost().toUtf8());
+    } else {
+        QCOMPARE(run.err, "corvella-code: 找不到主机 (" + service + "/online.ww?v=2&uid=u&s=1)\n");
+        QCOMPARE(run.out, Unknown);
+        QVERIFY(proxy.requests().isEmpty());
+    }
+}
+
+void TestCli::headerFlood_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<int>("exitCode");
+
+    // Patterns; {here} stands for the server. The reason is libcurl's own account of headers
+    // past its limit.
+    const auto line = [](const QByteArray& text) { return QRegularExpression::escape(QString::fromUtf8(text)); };
+    const auto flooded = [](const char* name) {
+        return QStringLiteral("网络错误: [^\"\n]+ \\({here}/online\\.ww\\?v=2&uid=%1&s=1\\)").arg(name);
+    };
+    QTest::newRow("headers without end at the status address")
+        << QStringList{"flood"} << line(Unknown) << "corvella-code: " + flooded("flood") + "\n"
+        << 3;
+    QTest::newRow("302, then headers without end")
+        << QStringList{"flood302"} << line(Unknown) << "corvella-code: " + flooded("flood302") + "\n"
+        << 3;
+    // A load that fails at the badge tells the state by its address, as any other failure there.
+    QTest::newRow("headers without end at the badge") << QStringList{"floodbadge"} << line(Online) << QString() << 0;
+    QTest::newRow("every other name is asked")
+        << QStringList{"--jobs=1", "flood", "on", "off"} << line(Unknown + Online + Offline)
+        << "corvella-code: flood: " + flooded("flood") + "\n"
+        << 3;
+    QTest::newRow("eight at a time") << QStringList{"--jobs=8"} + QStringList(8, "flood") << line(Unknown.repeated(8))
+                                     << ("corvella-code: flood: " + flooded("flood") + "\n").repeated(8) << 3;
+    QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "flood", "on"}
+                          << line("{\"name\":\"flood\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"")
+            + flooded("flood") + line("\"}\n{\"name\":\"on\",\"state\":\"online\",\"text\":\"当前在线\"}\n")
+                          << QString() << 3;
+}
+
+// libcurl bounds what a response's headers may take: a flood ends each such name long
+// before its timeout, and the job asks the next.
+void TestCli::headerFlood()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QFETCH(QString, errors);
+    QFETCH(int, exitCode);
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    // Waited out, the timeout would outlast the run's limit.
+    const Run run = RunProgram(Query(server, QStringList{"--timeout", "60"} + arguments), 20000);
+    const QString here = QRegularExpression::escape(server.url());
+    const auto matches = [&](const QString& pattern, const QByteArray& text) {
+        return QRegularExpression("^" + QString(pattern).replace("{here}", here) + "$")
+            .match(QString::fromUtf8(text))
+            .hasMatch();
+    };
+    QVERIFY2(matches(errors, run.err), run.err.constData());
+    QVERIFY2(matches(expected, run.out), run.out.constData());
+    QCOMPARE(run.exitCode, exitCode);
+    if (arguments.contains("--json"))
+        QVERIFY(ReadJsonLines(run.out));
+}
+
+void TestCli::queryLibrary_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<KeptBytes>("kept");
+
+    const KeptBytes half = [](const QByteArray& whole) { return whole.size() / 2; };
+    QTest::newRow("nothing but the program") << QString() << KeptBytes();
+    QTest::newRow("libcurl cut to its first bytes")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray&) { return qsizetype(64); });
+    QTest::newRow("libcurl cut in half") << "libcurl.so.4" << half;
+    QTest::newRow("libcurl without its last page")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return whole.size() - 4096; });
+    // The last page is still there in part, and the rest of it would read as zeros.
+    QTest::newRow("libcurl a few bytes short of its data")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return LoadedEnd(whole) - 8; });
+    QTest::newRow("a library libcurl needs cut in half") << "libnghttp2.so.14" << half;
+}
+
+// A copy of the program in bin/ of an empty tree finds the system's libcurl. A library cut
+// short (an interrupted copy or upgrade) is refused with a message, never with a signal;
+// the copy in lib/ comes first through LD_LIBRARY_PATH.
+void TestCli::queryLibrary()
+{
+    QFETCH(QString, damaged);
+    QFETCH(KeptBytes, kept);
     const QTemporaryDir tree;
     QVERIFY(tree.isValid());
     const QString program = tree.filePath("bin/corvella-code");
     QVERIFY(QDir(tree.path()).mkpath("bin"));
+    QVERIFY(QDir(tree.path()).mkpath("lib"));
     QVERIFY(QFile::copy(CORVELLA_CODE_PROGRAM, program));
-    if (!moduleFolder.isEmpty()) {
-        QVERIFY(QDir(tree.path()).mkpath(moduleFolder));
-        QVERIFY(QFile::copy(CORVELLA_CODE_QUERY_MODULE,
-                            tree.filePath(moduleFolder + '/' + QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName())));
+    if (!damaged.isEmpty()) {
+        const QString original = LoadedLibraryPath("libcurl.so.4", damaged);
+        QVERIFY2(!original.isEmpty(), qPrintable(damaged));
+        QFile from(original);
+        QVERIFY(from.open(QIODevice::ReadOnly));
+        const QByteArray whole = from.readAll();
+        const qsizetype keptBytes = kept(whole);
+        QVERIFY(keptBytes > 0 && keptBytes < whole.size());
+        QFile to(tree.filePath("lib/" + damaged));
+        QVERIFY(to.open(QIODevice::WriteOnly));
+        QCOMPARE(to.write(whole.left(keptBytes)), keptBytes);
     }
     LoopbackHttpServer server;
     ServeBadges(server);
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif"));
 
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_LIBRARY_PATH", tree.filePath("lib"));
+    process.setProcessEnvironment(environment);
     process.start(program, Query(server, {"u"}));
     const Run query = Finish(process);
     process.start(program, {"--encode", QStringLiteral("中文")});
     const Run encode = Finish(process);
 
     QCOMPARE(encode.out, Zhongwen + "\n");
-    if (moduleFolder.isEmpty()) {
-        QCOMPARE(query.exitCode, 3);
-        QCOMPARE(query.out, Unknown);
-        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块: ") && query.err.count('\n') == 1
-                     && query.err.endsWith("\n")
-                     && query.err.contains(QFileInfo(CORVELLA_CODE_QUERY_MODULE).fileName().toUtf8()),
-                 query.err.constData());
-        QVERIFY(server.requests().isEmpty());
-    } else {
+    if (damaged.isEmpty()) {
         QCOMPARE(query.err, QByteArray());
         QCOMPARE(query.exitCode, 1);
         QCOMPARE(query.out, Offline);
+    } else {
+        QCOMPARE(query.exitCode, 3);
+        QCOMPARE(query.out, Unknown);
+        QVERIFY2(query.err.startsWith("corvella-code: 无法载入查询模块: ") && IsOneMessageLine(query.err),
+                 query.err.constData());
+        QVERIFY(server.requests().isEmpty());
     }
 }
 
@@ -972,29 +1143,21 @@ void TestCli::jobAfterATimeout_data()
     QTest::addColumn<QList<QByteArray>>("asked");
 
     const QByteArray timedOut = "1 秒内没有得到回答";
-    const QByteArray notAsked = "没有询问: 服务在超时后仍占着先前一个查询的连接";
     QTest::newRow("a service that stays silent: the job asks the next")
         << QStringList{"--jobs=1", "--timeout=1", "hang", "on", "off"} << Unknown + Online + Offline
         << "corvella-code: hang: " + timedOut + "\n"
         << QList<QByteArray>{"hang", "off", "on"};
-    QTest::newRow("headers without end: nothing more is asked")
-        << QStringList{"--jobs=1", "--timeout=1", "flood", "on", "off"} << Unknown.repeated(3)
-        << "corvella-code: flood: " + timedOut + "\ncorvella-code: on: " + notAsked
-            + "\ncorvella-code: off: " + notAsked + "\n"
-        << QList<QByteArray>{"flood"};
-    QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "--timeout=1", "flood", "on"}
-                          << "{\"name\":\"flood\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + timedOut
-            + "\"}\n{\"name\":\"on\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + notAsked + "\"}\n"
-                          << QByteArray() << QList<QByteArray>{"flood"};
+    QTest::newRow("JSON") << QStringList{"--json", "--jobs=1", "--timeout=1", "hang", "on"}
+                          << "{\"name\":\"hang\",\"state\":\"unknown\",\"text\":\"未查询\",\"reason\":\"" + timedOut
+            + "\"}\n{\"name\":\"on\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
+                          << QByteArray() << QList<QByteArray>{"hang", "on"};
     QTest::newRow("the other job answers the rest first")
-        << QStringList{"--jobs=2", "--timeout=1", "flood", "on", "off", "on"} << Unknown + Online + Offline + Online
-        << "corvella-code: flood: " + timedOut + "\n"
-        << QList<QByteArray>{"flood", "off", "on", "on"};
+        << QStringList{"--jobs=2", "--timeout=1", "hang", "on", "off", "on"} << Unknown + Online + Offline + Online
+        << "corvella-code: hang: " + timedOut + "\n"
+        << QList<QByteArray>{"hang", "off", "on", "on"};
 }
 
-// A service that stays silent lets the job go once the deadline stops the load; one that
-// sends headers without end keeps Qt's network thread reading, so the job is held, and
-// then no more is asked.
+// A service that stays silent lets the job go once the deadline stops the load.
 void TestCli::jobAfterATimeout()
 {
     QFETCH(QStringList, arguments);

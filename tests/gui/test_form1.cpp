@@ -231,7 +231,6 @@ void TestForm1::startState()
     QCOMPARE(bar->panel(2)->text(), QStringLiteral("欢迎使用Velnora旗下Orvane系列软件.."));
     QVERIFY(!bar->panel(3)->text().isEmpty());
 
-    QVERIFY(control<StatusBrowser>("W1")->Silent());
     QVERIFY(control<StatusBrowser>("W1")->LocationURL().isEmpty());
     // The picture stores lie wholly beyond the right edge, so they never show.
     for (const char* hidden : {"Image2", "Image3"})
@@ -436,7 +435,7 @@ void TestForm1::missingSkinIsNoError()
     QTemporaryDir empty;
     Form1 plain(empty.path(), Base);
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
-    QVERIFY(plain.findChild<StatusBrowser*>(QStringLiteral("W1"))->Silent());
+    QVERIFY(plain.findChild<StatusBrowser*>(QStringLiteral("W1"))->LocationURL().isEmpty());
 }
 
 void TestForm1::installedSkinIsTheFallback_data()

@@ -8,19 +8,34 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
 const QByteArray Gif = QByteArray::fromHex(
     "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 
+// How the server answers the status address in one row.
+using ServerScript = std::function<void(LoopbackHttpServer&)>;
+
+ServerScript StatusAnswer(const ScriptedResponse& response)
+{
+    return [response](LoopbackHttpServer& server) { server.setRoute("/online.ww", response); };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ServerScript)
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 class TestForm1Query : public QObject {
     Q_OBJECT
@@ -40,6 +55,10 @@ private slots:
     void hostileNames_data();
     void hostileNames();
     void answerWithAnEndlessBody();
+    void nextQueryAfterAFlood_data();
+    void nextQueryAfterAFlood();
+    void closingTheWindowEndsTheProgram_data();
+    void closingTheWindowEndsTheProgram();
     void emptyNameMakesNoRequest();
     void enterInTheQueryBoxQueries_data();
     void enterInTheQueryBoxQueries();
@@ -59,6 +78,9 @@ private:
         return control<StatusBar>("S1")->messageText();
     }
     void redirectStatusTo(const QByteArray& imagePath);
+    // A new window whose service refuses every connection; open connections would outlive
+    // stopListening, so the refusing server is a new one.
+    void queryARefusingService();
     // Queries name and waits for the result to be applied.
     void query(const QString& name);
 
@@ -83,6 +105,17 @@ void TestForm1Query::cleanup()
 void TestForm1Query::redirectStatusTo(const QByteArray& imagePath)
 {
     m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, imagePath));
+}
+
+void TestForm1Query::queryARefusingService()
+{
+    QString closedBase;
+    {
+        const LoopbackHttpServer closed;
+        closedBase = closed.url();
+    }
+    delete m_form;
+    m_form = new Form1(m_folder.path(), closedBase);
 }
 
 void TestForm1Query::query(const QString& name)
@@ -166,36 +199,34 @@ void TestForm1Query::unrelatedAddressOnlyResetsTheTooltip()
 
 void TestForm1Query::failedLoadsEndNotQueried_data()
 {
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("404") << "404";
-    QTest::newRow("500") << "500";
-    QTest::newRow("redirect loop") << "loop";
-    QTest::newRow("refused connection") << "refused";
+    QTest::addColumn<ServerScript>("answer");
+    QTest::addColumn<bool>("refused");
+
+    using R = ScriptedResponse;
+    QTest::newRow("404") << StatusAnswer(R::status(404)) << false;
+    QTest::newRow("500") << StatusAnswer(R::status(500)) << false;
+    QTest::newRow("redirect loop") << StatusAnswer(R::redirect(302, "/online.ww?v=2")) << false;
+    QTest::newRow("refused connection") << ServerScript() << true;
+    // As a browser's error page: the headers pass what a response may hold.
+    QTest::newRow("headers without end") << StatusAnswer(R::endlessHeaders()) << false;
+    QTest::newRow("302, then headers without end")
+        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withEndlessHeaders()) << false;
 }
 
 void TestForm1Query::failedLoadsEndNotQueried()
 {
-    QFETCH(QString, failure);
+    QFETCH(ServerScript, answer);
+    QFETCH(bool, refused);
     redirectStatusTo("/img/77-18.gif");
     query(QStringLiteral("a"));
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
 
-    if (failure == QLatin1String("refused")) {
-        // Open connections would outlive stopListening, so the refusing server is a new one.
-        QString closedBase;
-        {
-            LoopbackHttpServer closed;
-            closedBase = closed.url();
-        }
-        delete m_form;
-        m_form = new Form1(m_folder.path(), closedBase);
+    if (refused) {
+        queryARefusingService();
         image1()->setToolTip(QStringLiteral("当前离线或隐身"));
-    } else if (failure == QLatin1String("404"))
-        m_server->setRoute("/online.ww", ScriptedResponse::status(404));
-    else if (failure == QLatin1String("500"))
-        m_server->setRoute("/online.ww", ScriptedResponse::status(500));
-    else if (failure == QLatin1String("loop"))
-        m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, "/online.ww?v=2"));
+    } else {
+        answer(*m_server);
+    }
     const QString status = statusMessage();
     query(QStringLiteral("a"));
 
@@ -240,31 +271,40 @@ void TestForm1Query::emptyNameMakesNoRequest()
 void TestForm1Query::hostileNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<ServerScript>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("completes");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("status");
 
+    using R = ScriptedResponse;
     const QString offline = QStringLiteral("当前离线或隐身");
     const QString offlineMessage = QStringLiteral("当前查询的账号离线或隐身..");
     const struct {
-        const char* answer;
+        const char* name;
+        ServerScript answer;
+        bool refused;
+        bool completes;
         QString tooltip;
         int height;
         QString status;
     } answers[] = {
         // Each row follows an offline result for another name.
-        {"offline redirect", offline, 18, offlineMessage},
-        {"online redirect", QStringLiteral("当前在线"), 19, QStringLiteral("当前查询的账号在线..")},
-        {"404", QStringLiteral("未查询"), 18, offlineMessage},
-        {"refused", QStringLiteral("未查询"), 18, offlineMessage},
+        {"offline redirect", StatusAnswer(R::redirect(302, "/img/77-18.gif")), false, true, offline, 18,
+         offlineMessage},
+        {"online redirect", StatusAnswer(R::redirect(302, "/img/77-19.gif")), false, true, QStringLiteral("当前在线"),
+         19, QStringLiteral("当前查询的账号在线..")},
+        {"404", StatusAnswer(R::status(404)), false, true, QStringLiteral("未查询"), 18, offlineMessage},
+        {"refused", ServerScript(), true, true, QStringLiteral("未查询"), 18, offlineMessage},
         // No document completes, so the last result stays.
-        {"hang", offline, 18, offlineMessage},
+        {"hang", StatusAnswer(R::hang()), false, false, offline, 18, offlineMessage},
     };
     for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
         for (const auto& answer : answers)
-            QTest::addRow("%s, %s", name, answer.answer) << QString::fromUtf8(name) << QString::fromUtf8(answer.answer)
-                                                         << answer.tooltip << answer.height << answer.status;
+            QTest::addRow("%s, %s", name, answer.name)
+                << QString::fromUtf8(name) << answer.answer << answer.refused << answer.completes << answer.tooltip
+                << answer.height << answer.status;
     }
 }
 
@@ -272,19 +312,15 @@ void TestForm1Query::hostileNames_data()
 void TestForm1Query::hostileNames()
 {
     QFETCH(QString, name);
-    QFETCH(QString, answer);
+    QFETCH(ServerScript, answer);
+    QFETCH(bool, refused);
+    QFETCH(bool, completes);
     QFETCH(QString, tooltip);
     QFETCH(int, height);
     QFETCH(QString, status);
 
-    if (answer == QLatin1String("refused")) {
-        QString closedBase;
-        {
-            const LoopbackHttpServer closed;
-            closedBase = closed.url();
-        }
-        delete m_form;
-        m_form = new Form1(m_folder.path(), closedBase);
+    if (refused) {
+        queryARefusingService();
         m_server->setRoute("/offline", ScriptedResponse::redirect(302, "/img/77-18.gif"));
         // An offline result first, loaded straight from the running server.
         QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
@@ -296,16 +332,9 @@ void TestForm1Query::hostileNames()
     }
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
 
-    if (answer == QLatin1String("offline redirect"))
-        redirectStatusTo("/img/77-18.gif");
-    else if (answer == QLatin1String("online redirect"))
-        redirectStatusTo("/img/77-19.gif");
-    else if (answer == QLatin1String("404"))
-        m_server->setRoute("/online.ww", ScriptedResponse::status(404));
-    else if (answer == QLatin1String("hang"))
-        m_server->setRoute("/online.ww", ScriptedResponse::hang());
-
-    if (answer == QLatin1String("hang")) {
+    if (answer)
+        answer(*m_server);
+    if (!completes) {
         QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
         const qsizetype asked = m_server->requests().size();
         control<QLineEdit>("Text4")->setText(name);
@@ -333,6 +362,62 @@ void TestForm1Query::answerWithAnEndlessBody()
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
     QCOMPARE(image1()->height(), 19);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->endlessAnswersOpen(), 0, 20000);
+}
+
+void TestForm1Query::nextQueryAfterAFlood_data()
+{
+    QTest::addColumn<ScriptedResponse>("flood");
+    QTest::newRow("headers without end") << ScriptedResponse::endlessHeaders();
+    QTest::newRow("302, then headers without end")
+        << ScriptedResponse::redirect(302, "/img/77-18.gif").withEndlessHeaders();
+}
+
+// The next query goes out at once, and its result is shown, whatever the service still
+// sends to the one before. Not a timing test: the bound is many times what it takes.
+void TestForm1Query::nextQueryAfterAFlood()
+{
+    QFETCH(ScriptedResponse, flood);
+    m_server->setRoute("/online.ww?v=2&uid=flood&s=1", flood);
+    m_server->setRoute("/online.ww?v=2&uid=quick&s=1", ScriptedResponse::redirect(302, "/img/77-19.gif"));
+    control<QLineEdit>("Text4")->setText(QStringLiteral("flood"));
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/online.ww?v=2&uid=flood&s=1"), 20000);
+
+    QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
+    control<QLineEdit>("Text4")->setText(QStringLiteral("quick"));
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/online.ww?v=2&uid=quick&s=1"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(image1()->toolTip(), QStringLiteral("当前在线"), 5000);
+    QCOMPARE(completed.size(), 1);
+}
+
+void TestForm1Query::closingTheWindowEndsTheProgram_data()
+{
+    QTest::addColumn<ScriptedResponse>("answer");
+    QTest::newRow("headers without end") << ScriptedResponse::endlessHeaders();
+    QTest::newRow("302, then headers without end")
+        << ScriptedResponse::redirect(302, "/img/77-18.gif").withEndlessHeaders();
+    QTest::newRow("no answer") << ScriptedResponse::hang();
+}
+
+// A program whose window is closed while its query is under way ends at once. Not a timing
+// test: the bound is many times what it takes, and a fraction of what a held network took.
+void TestForm1Query::closingTheWindowEndsTheProgram()
+{
+    QFETCH(ScriptedResponse, answer);
+    m_server->setRoute("/online.ww", answer);
+    QProcess child;
+    child.start(QUERY_WINDOW_CHILD, {m_server->url(), QStringLiteral("someone")});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), 20000);
+    QTest::qWait(200);
+    QElapsedTimer clock;
+    clock.start();
+    child.write("close\n");
+    QVERIFY(child.waitForFinished(20000));
+    QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
 }
 
 void TestForm1Query::enterInTheQueryBoxQueries_data()

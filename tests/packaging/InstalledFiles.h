@@ -18,7 +18,6 @@ inline QStringList InstalledFiles()
         bin + QStringLiteral("corvella-code"),
         QStringLiteral(CORVELLA_BASH_COMPLETION_DIR "/corvella-code"),
         modules + QStringLiteral(CORVELLA_PREVIEW_MODULE),
-        modules + QStringLiteral(CORVELLA_QUERY_MODULE),
         QStringLiteral(CORVELLA_INSTALL_DATADIR "/skinh.she"),
         data + QStringLiteral("applications/corvella.desktop"),
         data + QStringLiteral("metainfo/" CORVELLA_APPSTREAM_ID ".metainfo.xml"),

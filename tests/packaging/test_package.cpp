@@ -81,7 +81,7 @@ void TestPackage::controlFields()
                  .contains(QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")),
              qPrintable(depends));
     // Worked out from the programs and modules by dpkg-shlibdeps.
-    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libqt6network6", "libfontconfig1"})
+    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "libfontconfig1"})
         QVERIFY2(depends.contains(QLatin1String(library) + QLatin1String(" (>= ")), qPrintable(depends));
 }
 

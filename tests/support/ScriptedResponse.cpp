@@ -77,9 +77,7 @@ ScriptedResponse ScriptedResponse::close()
 
 ScriptedResponse ScriptedResponse::endlessHeaders()
 {
-    ScriptedResponse response = status(200);
-    response.m_endless = Endless::Headers;
-    return response;
+    return status(200).withEndlessHeaders();
 }
 
 ScriptedResponse ScriptedResponse::withHeader(const QByteArray& name, const QByteArray& value) const
@@ -100,6 +98,13 @@ ScriptedResponse ScriptedResponse::withEndlessBody() const
 {
     ScriptedResponse copy = *this;
     copy.m_endless = Endless::Body;
+    return copy;
+}
+
+ScriptedResponse ScriptedResponse::withEndlessHeaders() const
+{
+    ScriptedResponse copy = *this;
+    copy.m_endless = Endless::Headers;
     return copy;
 }
 

@@ -27,6 +27,8 @@ public:
     ScriptedResponse withBody(const QByteArray& body) const;
     // A chunked body without end instead of the scripted one.
     ScriptedResponse withEndlessBody() const;
+    // After the scripted status line and headers, more header lines without end.
+    ScriptedResponse withEndlessHeaders() const;
     // Sent this long after the request is in, as from a busy service.
     ScriptedResponse withDelay(std::chrono::milliseconds delay) const;
 

@@ -1,15 +1,16 @@
 #include "presence/StatusBrowser.h"
 
-// Angle brackets: this folder holds a server of the same name for the preview tests.
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(StatusLoad::Failure)
 
 namespace {
 
@@ -388,8 +389,9 @@ void TestStatusBrowser::repliesAreReleased()
     }
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/see-other")), m_server->url("/c.gif"));
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/online.ww")), m_server->url("/online.ww"));
+    // Every connection is closed with its load, and nothing watches its socket any more.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_browser->findChildren<QNetworkReply*>().size(), 0);
+    QCOMPARE(m_browser->findChildren<QSocketNotifier*>().size(), 0);
 }
 
 void TestStatusBrowser::endlessBodiesAreNeverRead_data()
@@ -425,24 +427,26 @@ void TestStatusBrowser::endings_data()
     QTest::addColumn<bool>("failed");
     QTest::addColumn<int>("redirects");
     QTest::addColumn<int>("httpStatus");
-    QTest::addColumn<QNetworkReply::NetworkError>("networkError");
+    QTest::addColumn<StatusLoad::Failure>("failure");
 
     // {here} stands for the loopback server, {refused} for one that is closed.
     const QString here = "{here}";
-    QTest::newRow("image") << here + "/c.gif" << false << 0 << 200 << QNetworkReply::NoError;
-    QTest::newRow("two redirects, then the image") << here + "/a" << false << 2 << 200 << QNetworkReply::NoError;
-    QTest::newRow("302 without Location") << here + "/no-location" << false << 0 << 302 << QNetworkReply::NoError;
-    QTest::newRow("404") << here + "/nowhere" << true << 0 << 404 << QNetworkReply::NoError;
-    QTest::newRow("500") << here + "/server-error" << true << 0 << 500 << QNetworkReply::NoError;
-    QTest::newRow("redirect, then 404") << here + "/gone" << true << 1 << 404 << QNetworkReply::NoError;
-    QTest::newRow("closed without answer")
-        << here + "/closed" << true << 0 << 0 << QNetworkReply::RemoteHostClosedError;
-    QTest::newRow("redirect loop") << here + "/ping" << true << 20 << 302 << QNetworkReply::TooManyRedirectsError;
-    QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0 << QNetworkReply::ConnectionRefusedError;
+    QTest::newRow("image") << here + "/c.gif" << false << 0 << 200 << StatusLoad::Failure::None;
+    QTest::newRow("two redirects, then the image") << here + "/a" << false << 2 << 200 << StatusLoad::Failure::None;
+    QTest::newRow("302 without Location") << here + "/no-location" << false << 0 << 302 << StatusLoad::Failure::None;
+    QTest::newRow("404") << here + "/nowhere" << true << 0 << 404 << StatusLoad::Failure::HttpStatus;
+    QTest::newRow("500") << here + "/server-error" << true << 0 << 500 << StatusLoad::Failure::HttpStatus;
+    QTest::newRow("redirect, then 404") << here + "/gone" << true << 1 << 404 << StatusLoad::Failure::HttpStatus;
+    QTest::newRow("closed without answer") << here + "/closed" << true << 0 << 0 << StatusLoad::Failure::Network;
+    QTest::newRow("redirect loop") << here + "/ping" << true << 20 << 302 << StatusLoad::Failure::TooManyRedirects;
+    QTest::newRow("refused") << "{refused}/online.ww" << true << 0 << 0 << StatusLoad::Failure::ConnectionRefused;
     QTest::newRow("redirect, then refused")
-        << here + "/to-refused" << true << 1 << 0 << QNetworkReply::ConnectionRefusedError;
+        << here + "/to-refused" << true << 1 << 0 << StatusLoad::Failure::ConnectionRefused;
+    QTest::newRow("headers without end") << here + "/flood" << true << 0 << 0 << StatusLoad::Failure::Network;
+    QTest::newRow("redirect, then headers without end")
+        << here + "/to-flood" << true << 1 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true << 0 << 0
-                                  << QNetworkReply::HostNotFoundError;
+                                  << StatusLoad::Failure::HostNotFound;
 }
 
 // Each row's navigation follows one that failed after a redirect, so nothing of that one
@@ -453,7 +457,7 @@ void TestStatusBrowser::endings()
     QFETCH(bool, failed);
     QFETCH(int, redirects);
     QFETCH(int, httpStatus);
-    QFETCH(QNetworkReply::NetworkError, networkError);
+    QFETCH(StatusLoad::Failure, failure);
     QString refused;
     {
         const LoopbackHttpServer closed;
@@ -461,6 +465,8 @@ void TestStatusBrowser::endings()
     }
     m_server->setRoute("/server-error", ScriptedResponse::status(500));
     m_server->setRoute("/closed", ScriptedResponse::close());
+    m_server->setRoute("/flood", ScriptedResponse::redirect(302, "/c.gif").withEndlessHeaders());
+    m_server->setRoute("/to-flood", ScriptedResponse::redirect(302, "/flood"));
     m_server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
     m_server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
     m_server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
@@ -468,11 +474,13 @@ void TestStatusBrowser::endings()
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/gone")), m_server->url("/missing"));
 
     QVERIFY(!NavigateAndComplete(*m_browser, target).isEmpty());
-    QCOMPARE(m_browser->failed(), failed);
-    QCOMPARE(m_browser->redirects(), redirects);
-    QCOMPARE(m_browser->httpStatus(), httpStatus);
-    QCOMPARE(m_browser->networkError(), networkError);
-    QCOMPARE(m_browser->networkErrorString().isEmpty(), networkError == QNetworkReply::NoError);
+    const StatusLoad& load = m_browser->lastLoad();
+    QCOMPARE(load.failure != StatusLoad::Failure::None, failed);
+    QCOMPARE(load.redirects, redirects);
+    QCOMPARE(load.httpStatus, httpStatus);
+    QCOMPARE(load.failure, failure);
+    QCOMPARE(load.networkError.empty(), failure != StatusLoad::Failure::Network);
+    QCOMPARE(QString::fromStdString(load.locationUrl), m_browser->LocationURL());
 }
 
 QTEST_GUILESS_MAIN(TestStatusBrowser)

@@ -3,6 +3,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(PresenceState)
+Q_DECLARE_METATYPE(StatusLoad::Failure)
 
 class TestPresenceStatus : public QObject {
     Q_OBJECT
@@ -16,13 +17,14 @@ private slots:
 
 void TestPresenceStatus::classify_data()
 {
+    using Failure = StatusLoad::Failure;
     QTest::addColumn<QString>("location");
-    QTest::addColumn<bool>("failed");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<int>("redirects");
     QTest::addColumn<PresenceState>("state");
 
     const auto loaded = [](const char* name, const QString& location, PresenceState state) {
-        QTest::newRow(name) << location << false << 1 << state;
+        QTest::newRow(name) << location << Failure::None << 1 << state;
     };
     loaded("online", "http://img.example/tb/77-19.gif", PresenceState::Online);
     loaded("offline", "http://img.example/tb/77-18.gif", PresenceState::Offline);
@@ -43,24 +45,34 @@ void TestPresenceStatus::classify_data()
 
     const QString asked = "http://amos.example/online.ww?v=2&uid=77-19.gif&s=1";
     const QString askedWithPath = "http://amos.example/77-19.gif/online.ww?v=2&uid=u&s=1";
-    QTest::newRow("the status address itself") << asked << false << 0 << PresenceState::Unknown;
+    QTest::newRow("the status address itself") << asked << Failure::None << 0 << PresenceState::Unknown;
     QTest::newRow("the status address with the name in its path")
-        << askedWithPath << false << 0 << PresenceState::Online;
-    QTest::newRow("failed before any redirect") << askedWithPath << true << 0 << PresenceState::Unknown;
+        << askedWithPath << Failure::None << 0 << PresenceState::Online;
+    QTest::newRow("failed before any redirect") << askedWithPath << Failure::HttpStatus << 0 << PresenceState::Unknown;
+    QTest::newRow("refused before any redirect")
+        << askedWithPath << Failure::ConnectionRefused << 0 << PresenceState::Unknown;
     QTest::newRow("failed at the badge after a redirect")
-        << "http://img.example/77-18.gif" << true << 1 << PresenceState::Offline;
+        << "http://img.example/77-18.gif" << Failure::HttpStatus << 1 << PresenceState::Offline;
+    QTest::newRow("refused at the badge after a redirect")
+        << "http://img.example/77-19.gif" << Failure::ConnectionRefused << 1 << PresenceState::Online;
     QTest::newRow("failed at an unrelated address")
-        << "http://img.example/busy.png" << true << 3 << PresenceState::Unknown;
+        << "http://img.example/busy.png" << Failure::Network << 3 << PresenceState::Unknown;
+    // No document completed, wherever the load had got to.
+    QTest::newRow("timed out on the way to the badge")
+        << "http://img.example/77-19.gif" << Failure::TimedOut << 1 << PresenceState::Unknown;
 }
 
 void TestPresenceStatus::classify()
 {
     QFETCH(QString, location);
-    QFETCH(bool, failed);
+    QFETCH(StatusLoad::Failure, failure);
     QFETCH(int, redirects);
     QFETCH(PresenceState, state);
-    const std::u16string locationUrl = location.toStdU16String();
-    QCOMPARE(ClassifyStatusLoad({locationUrl, failed, redirects}), state);
+    StatusLoad load;
+    load.locationUrl = location.toStdString();
+    load.failure = failure;
+    load.redirects = redirects;
+    QCOMPARE(ClassifyStatusLoad(load), state);
 }
 
 void TestPresenceStatus::tooltip_data()

@@ -1,0 +1,90 @@
+#include "presence/EnvironmentProxy.h"
+
+#include "presence/WebAddress.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::string_view Variable(const char* lower, const char* upper)
+{
+    const char* value = std::getenv(lower);
+    if (!value || !*value)
+        value = std::getenv(upper);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+bool IsLoopback(const std::string& host)
+{
+    if (host == "localhost" || host.starts_with("localhost."))
+        return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One entry of no_proxy: a host, ".domain" or "*.domain", each with an optional ":port".
+bool Matches(std::string_view entry, const std::string& host, std::string_view port)
+{
+    std::string_view entryHost = entry;
+    const std::size_t colon = entry.rfind(':');
+    if (colon != std::string_view::npos && colon + 1 < entry.size()
+        && entry.find_first_not_of("0123456789", colon + 1) == std::string_view::npos) {
+        if (entry.substr(colon + 1) != port)
+            return false;
+        entryHost = entry.substr(0, colon);
+    }
+    if (entryHost.starts_with('*'))
+        entryHost.remove_prefix(1);
+    if (entryHost.starts_with('.'))
+        return std::string_view(host).ends_with(entryHost);
+    return host == entryHost;
+}
+
+} // namespace
+
+std::string EnvironmentProxy(std::string_view address)
+{
+    const std::string scheme = SchemeOf(address);
+    const std::string host = HostOf(address);
+    if (IsLoopback(host))
+        return {};
+    std::string port = PortOf(address);
+    if (port.empty())
+        port = scheme == "https" ? "443" : "80";
+    std::string_view exceptions = Variable("no_proxy", "NO_PROXY");
+    while (!exceptions.empty()) {
+        const std::size_t comma = std::min(exceptions.find(','), exceptions.size());
+        const std::string_view entry = Trimmed(exceptions.substr(0, comma));
+        if (!entry.empty() && Matches(entry, host, port))
+            return {};
+        exceptions.remove_prefix(std::min(comma + 1, exceptions.size()));
+    }
+    std::string_view proxy;
+    if (scheme == "https")
+        proxy = Variable("https_proxy", "HTTPS_PROXY");
+    if (proxy.empty())
+        proxy = Variable("http_proxy", "HTTP_PROXY");
+    const std::string proxyScheme = SchemeOf(proxy);
+    if (HostOf(proxy).empty())
+        return {};
+    if (proxyScheme == "http")
+        return std::string(proxy);
+    // A SOCKS proxy is handed the host name, as the desktop stack does.
+    if (proxyScheme == "socks" || proxyScheme == "socks5")
+        return "socks5h" + std::string(proxy.substr(proxyScheme.size()));
+    return {};
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "presence/CurlApi.h"
+
+// The libcurl the program is linked with, set up once.
+const CurlApi& LinkedCurlApi();

@@ -1,0 +1,325 @@
+#include "presence/StatusLoads.h"
+
+#include "presence/EnvironmentProxy.h"
+#include "presence/WebAddress.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace {
+
+// Chromium's limit: the 21st redirect in a row ends the load.
+constexpr int MaxRedirects = 20;
+
+constexpr const char* UserAgent
+    = "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Corvella/" CORVELLA_VERSION;
+// What a browser asks for when it loads an <img>, and what the desktop's own network stack
+// sent beside it, in its order.
+constexpr const char* RequestHeaders[] = {
+    UserAgent,
+    "Accept: image/avif,image/webp,image/apng,image/svg+xml,image/*,*/*;q=0.8",
+    "Accept-Language: zh-CN,zh;q=0.9",
+    "Connection: Keep-Alive",
+    "Accept-Encoding: zstd, br, gzip, deflate",
+};
+
+bool IsRedirectStatus(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return (a | 0x20) == (b | 0x20);
+           });
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Empty when the response is not a redirect a browser would follow.
+std::string RedirectTarget(long status, const std::string& location, const std::string& current)
+{
+    if (!IsRedirectStatus(status) || location.empty())
+        return {};
+    std::string target = ResolvedAddress(current, location);
+    // Browsers refuse redirects into local files and other schemes.
+    const std::string scheme = SchemeOf(target);
+    if ((scheme != "http" && scheme != "https") || HostOf(target).empty())
+        return {};
+    // A redirect without a fragment keeps the one of the address it came from (RFC 9110 10.2.2).
+    if (!HasFragment(target) && HasFragment(current))
+        target.append("#").append(FragmentOf(current));
+    return target;
+}
+
+} // namespace
+
+struct StatusLoads::Load {
+    Load(StatusLoads& owner, std::size_t key, CURL* easy, std::string location)
+        : owner(owner)
+        , key(key)
+        , easy(easy)
+        , location(std::move(location))
+    {
+    }
+
+    StatusLoads& owner;
+    std::size_t key;
+    CURL* easy;
+    // The address of this hop, with its fragment.
+    std::string location;
+    int redirects = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    bool viaProxy = false;
+    // This hop's response so far.
+    bool headersIn = false;
+    long status = 0;
+    std::string redirectTo;
+    bool hasRedirectTo = false;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+StatusLoads::StatusLoads(const CurlApi& curl, Client& client)
+    : m_curl(curl)
+    , m_client(client)
+    , m_multi(curl.multiInit())
+{
+    m_curl.multiSetopt(m_multi, CURLMOPT_SOCKETFUNCTION, &StatusLoads::Multi_socket);
+    m_curl.multiSetopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_curl.multiSetopt(m_multi, CURLMOPT_TIMERFUNCTION, &StatusLoads::Multi_timer);
+    m_curl.multiSetopt(m_multi, CURLMOPT_TIMERDATA, this);
+    for (const char* header : RequestHeaders)
+        m_headers = m_curl.slistAppend(m_headers, header);
+}
+
+StatusLoads::~StatusLoads()
+{
+    while (!m_loads.empty())
+        release(*m_loads.begin()->second);
+    m_curl.multiCleanup(m_multi);
+    m_curl.slistFreeAll(m_headers);
+}
+
+void StatusLoads::start(std::size_t key, std::string_view address, std::optional<std::chrono::milliseconds> timeout)
+{
+    cancel(key);
+    auto owned = std::make_unique<Load>(*this, key, m_curl.easyInit(), NormalizedAddress(address));
+    Load& load = *owned;
+    m_loads.emplace(key, std::move(owned));
+    if (timeout)
+        load.deadline = std::chrono::steady_clock::now() + *timeout;
+    CURL* easy = load.easy;
+    m_curl.easySetopt(easy, CURLOPT_PRIVATE, &load);
+    m_curl.easySetopt(easy, CURLOPT_HTTPHEADER, m_headers);
+    m_curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &StatusLoads::Load_header);
+    m_curl.easySetopt(easy, CURLOPT_HEADERDATA, &load);
+    m_curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &StatusLoads::Load_body);
+    m_curl.easySetopt(easy, CURLOPT_WRITEDATA, &load);
+    m_curl.easySetopt(easy, CURLOPT_ERRORBUFFER, load.error);
+    m_curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Sent as the address has it: a name may hold "/../".
+    m_curl.easySetopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    // A proxy's answer to CONNECT is not the service's.
+    m_curl.easySetopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    m_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Ending a load leaves its name lookup to finish on its own rather than waiting for it.
+    m_curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    sendRequest(load);
+}
+
+void StatusLoads::cancel(std::size_t key)
+{
+    const auto found = m_loads.find(key);
+    if (found != m_loads.end())
+        release(*found->second);
+}
+
+std::string StatusLoads::location(std::size_t key) const
+{
+    const auto found = m_loads.find(key);
+    return found == m_loads.end() ? std::string() : found->second->location;
+}
+
+void StatusLoads::socketReady(curl_socket_t socket, int events)
+{
+    int running = 0;
+    m_curl.multiSocketAction(m_multi, socket, events, &running);
+    finishedMessages();
+}
+
+void StatusLoads::timerFired()
+{
+    socketReady(CURL_SOCKET_TIMEOUT, 0);
+}
+
+std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t count, void* opaque)
+{
+    Load& load = *static_cast<Load*>(opaque);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        load.redirectTo.clear();
+        load.hasRedirectTo = false;
+    } else if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 || status < 100) {
+            load.status = status;
+            load.headersIn = true;
+            // Everything the load is for is in. A response without a body ends here by
+            // itself and leaves its connection open for the next request, as a browser
+            // keeps it; any other is cut off, its body never read.
+            curl_off_t length = -1;
+            load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            return length == 0 ? line.size() : 0;
+        }
+    } else if (StartsWithNoCase(line, "Location:")) {
+        // Several Location fields read as one, joined as HTTP joins repeated fields.
+        if (load.hasRedirectTo)
+            load.redirectTo.append(", ");
+        load.redirectTo.append(Trimmed(line.substr(9)));
+        load.hasRedirectTo = true;
+    }
+    return line.size();
+}
+
+std::size_t StatusLoads::Load_body(char*, std::size_t, std::size_t, void*)
+{
+    return 0;
+}
+
+int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads, void*)
+{
+    static_cast<StatusLoads*>(loads)->m_client.watchSocket(socket, what);
+    return 0;
+}
+
+int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* loads)
+{
+    static_cast<StatusLoads*>(loads)->m_client.watchTimer(milliseconds);
+    return 0;
+}
+
+void StatusLoads::sendRequest(Load& load)
+{
+    load.headersIn = false;
+    load.status = 0;
+    load.redirectTo.clear();
+    load.hasRedirectTo = false;
+    load.error[0] = '\0';
+    const std::string proxy = EnvironmentProxy(load.location);
+    load.viaProxy = !proxy.empty();
+    // An empty proxy keeps libcurl from reading the environment by rules of its own.
+    m_curl.easySetopt(load.easy, CURLOPT_PROXY, proxy.c_str());
+    m_curl.easySetopt(load.easy, CURLOPT_URL, std::string(WithoutFragment(load.location)).c_str());
+    long timeoutMs = 0;
+    if (load.deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*load.deadline
+                                                                       - std::chrono::steady_clock::now());
+        // libcurl takes 0 as no limit.
+        timeoutMs = std::max<long>(long(left.count()), 1);
+    }
+    m_curl.easySetopt(load.easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    m_curl.multiAddHandle(m_multi, load.easy);
+}
+
+void StatusLoads::finishedMessages()
+{
+    int queued = 0;
+    while (CURLMsg* message = m_curl.multiInfoRead(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        const CURLcode result = message->data.result;
+        Load* load = nullptr;
+        m_curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &load);
+        conclude(*load, result);
+    }
+}
+
+void StatusLoads::conclude(Load& load, CURLcode result)
+{
+    if (!load.headersIn && result != CURLE_OK) {
+        finish(load, failure(load, result));
+        return;
+    }
+    StatusLoad ended;
+    ended.httpStatus = int(load.status);
+    const std::string target = RedirectTarget(load.status, load.redirectTo, load.location);
+    if (!target.empty()) {
+        if (load.redirects < MaxRedirects) {
+            ++load.redirects;
+            load.location = target;
+            m_curl.multiRemoveHandle(m_multi, load.easy);
+            sendRequest(load);
+            return;
+        }
+        ended.failure = StatusLoad::Failure::TooManyRedirects;
+    } else if (load.status >= 400) {
+        ended.failure = StatusLoad::Failure::HttpStatus;
+    }
+    finish(load, ended);
+}
+
+StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const
+{
+    using Failure = StatusLoad::Failure;
+    StatusLoad failed;
+    long osError = 0;
+    m_curl.easyGetinfo(load.easy, CURLINFO_OS_ERRNO, &osError);
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        if (load.deadline && std::chrono::steady_clock::now() >= *load.deadline) {
+            failed.failure = Failure::TimedOut;
+            return failed;
+        }
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        failed.failure = Failure::HostNotFound;
+        return failed;
+    case CURLE_COULDNT_CONNECT:
+        if (osError == ECONNREFUSED && !load.viaProxy) {
+            failed.failure = Failure::ConnectionRefused;
+            return failed;
+        }
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        // In the words the window's network stack used.
+        if (result == CURLE_GOT_NOTHING || osError == ECONNRESET || osError == EPIPE) {
+            failed.failure = Failure::Network;
+            failed.networkError = "Connection closed";
+            return failed;
+        }
+        break;
+    default:
+        break;
+    }
+    failed.failure = Failure::Network;
+    failed.networkError = load.error[0] ? std::string(load.error) : std::string("Network error");
+    return failed;
+}
+
+void StatusLoads::finish(Load& load, const StatusLoad& result)
+{
+    const std::size_t key = load.key;
+    StatusLoad ended = result;
+    ended.locationUrl = load.location;
+    ended.redirects = load.redirects;
+    release(load);
+    m_client.loadFinished(key, ended);
+}
+
+void StatusLoads::release(Load& load)
+{
+    m_curl.multiRemoveHandle(m_multi, load.easy);
+    m_curl.easyCleanup(load.easy);
+    m_loads.erase(load.key);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "presence/CurlApi.h"
+#include "presence/StatusLoad.h"
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Loads of status addresses side by side, as a browser loads an image: each follows its
+// redirects (301, 302, 303, 307 and 308, to http and https only, 20 at most) and ends once
+// the status and headers of its last response are in; no body is read. libcurl bounds what
+// a response's headers may take. Everything runs on the caller's thread, driven by the
+// sockets and the one timer that the client is asked to watch.
+class StatusLoads {
+public:
+    class Client {
+    public:
+        // what: CURL_POLL_IN, CURL_POLL_OUT, CURL_POLL_INOUT, or CURL_POLL_REMOVE to stop watching.
+        virtual void watchSocket(curl_socket_t socket, int what) = 0;
+        // Call timerFired() that long from now; -1: no timer.
+        virtual void watchTimer(long milliseconds) = 0;
+        // May start and cancel loads.
+        virtual void loadFinished(std::size_t key, const StatusLoad& load) = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
+    StatusLoads(const CurlApi& curl, Client& client);
+    ~StatusLoads();
+    StatusLoads(const StatusLoads&) = delete;
+    StatusLoads& operator=(const StatusLoads&) = delete;
+
+    // Returns at once; loadFinished follows, never from inside this call. A timeout ends
+    // the load that long after this start, however many redirects it has followed.
+    void start(std::size_t key, std::string_view address, std::optional<std::chrono::milliseconds> timeout);
+    // Ends the load under key, if any, without loadFinished.
+    void cancel(std::size_t key);
+    // Where the load under key is now, after the redirects so far; empty when none runs.
+    std::string location(std::size_t key) const;
+
+    // events: CURL_CSELECT_IN, CURL_CSELECT_OUT and CURL_CSELECT_ERR as they came.
+    void socketReady(curl_socket_t socket, int events);
+    void timerFired();
+
+private:
+    struct Load;
+
+    static std::size_t Load_header(char* data, std::size_t size, std::size_t count, void* load);
+    static std::size_t Load_body(char* data, std::size_t size, std::size_t count, void* load);
+    static int Multi_socket(CURL* easy, curl_socket_t socket, int what, void* loads, void* socketData);
+    static int Multi_timer(CURLM* multi, long milliseconds, void* loads);
+
+    void sendRequest(Load& load);
+    void finishedMessages();
+    void conclude(Load& load, CURLcode result);
+    StatusLoad failure(const Load& load, CURLcode result) const;
+    void finish(Load& load, const StatusLoad& result);
+    void release(Load& load);
+
+    const CurlApi& m_curl;
+    Client& m_client;
+    CURLM* m_multi;
+    curl_slist* m_headers = nullptr;
+    std::map<std::size_t, std::unique_ptr<Load>> m_loads;
+};
