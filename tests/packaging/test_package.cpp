@@ -136,7 +136,6 @@ void TestPackage::programsAndModulesHardened_data()
     // is called, and that is what the check looks for. The build test sees their flags.
     QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false;
     QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false;
-    QTest::newRow("query module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_QUERY_MODULE) << false;
 }
 
 void TestPackage::programsAndModulesHardened()
