@@ -66,7 +66,7 @@ void InspectPreview()
     if (!QTest::qWaitFor([&] { return RunScript(browser->page(), hasBadge).toBool(); }, WebTimeout)) {
         Fail(QStringLiteral("the preview never showed the page"));
     } else {
-        Print("page", browser->url().toLocalFile());
+        Print("page", browser->url().path());
         Print("badge-title",
               RunScript(browser->page(), QStringLiteral("document.querySelector('p[align=center] img').title"))
                   .toString());
