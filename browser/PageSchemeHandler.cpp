@@ -35,8 +35,8 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const std::optional<std::string> page
-        = ReadPreviewPage(job->requestUrl().path(QUrl::FullyDecoded).toStdU16String());
+    const std::optional<std::string> page = ReadPreviewPage(
+        job->requestUrl().path(QUrl::FullyDecoded).toStdU16String());
     if (!page) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

@@ -217,8 +217,7 @@ std::optional<std::string> ReadPreviewPage(std::u16string_view pagePath)
     const std::string name = Utf16ToUtf8(pagePath.substr(separator + 1));
     const FileDescriptor file(::openat(folder.descriptor.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status { };
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_uid != ::geteuid())
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
         return std::nullopt;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size));

@@ -340,8 +340,8 @@ void Form1::Command4_Click()
     if (!error)
         error = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
     if (error) {
-        ShowMessageBox(
-            QStringLiteral("无法写入预览页面:%1\n%2").arg(QString::fromStdString(error->path), PageErrorReason(*error)));
+        ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
+                           .arg(QString::fromStdString(error->path), PageErrorReason(*error)));
         return;
     }
     PreviewWindowInterface* const preview = M_PreviewModule.instance<PreviewWindowInterface>();

@@ -402,5 +402,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-
 #include "test_preview_browser.moc"

@@ -387,8 +387,8 @@ void TestCli::outputs_data()
     QTest::newRow("style 2") << QStringList{"--style", "2", zw} << Html(Zhongwen, '2', "") + "\n";
     QTest::newRow("hover") << QStringList{"--hover", QStringLiteral("和我联系"), zw}
                            << Html(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("hover with markup, style 2")
-        << QStringList{"--style", "2", "--hover", "say \"<&\"", zw} << Html(Zhongwen, '2', "say &quot;<&amp;&quot;") + "\n";
+    QTest::newRow("hover with markup, style 2") << QStringList{"--style", "2", "--hover", "say \"<&\"", zw}
+                                                << Html(Zhongwen, '2', "say &quot;<&amp;&quot;") + "\n";
     QTest::newRow("hover that looks like an option")
         << QStringList{"--hover", "--ubb", "u"} << Html("u", '1', "--ubb") + "\n";
     QTest::newRow("UBB style 1 keeps CRLF") << QStringList{"--ubb", zw} << Ubb(Zhongwen, '1') + "\n";

@@ -161,7 +161,8 @@ void TestContactCode::hoverTextReadsBackAsTyped_data()
     QTest::newRow("quotes") << "Say \"hi\"" << 1 << "Say &quot;hi&quot;";
     QTest::newRow("a reference typed as text") << "AT&amp;T" << 2 << "AT&amp;amp;T";
     QTest::newRow("a reference a parser reads without its semicolon") << "&copy; 2026" << 1 << "&amp;copy; 2026";
-    QTest::newRow("Chinese with quotes") << QStringLiteral("和我\"联系\"") << 2 << QStringLiteral("和我&quot;联系&quot;");
+    QTest::newRow("Chinese with quotes") << QStringLiteral("和我\"联系\"") << 2
+                                         << QStringLiteral("和我&quot;联系&quot;");
     QTest::newRow("markup") << "<b>x</b>" << 1 << "<b>x</b>";
     QTest::newRow("all at once") << "say \"hi\" <b>&amp; & co" << 1 << "say &quot;hi&quot; <b>&amp;amp; &amp; co";
     QTest::newRow("chinese, style 2") << QStringLiteral("点击这里和我联系") << 2 << QStringLiteral("点击这里和我联系");

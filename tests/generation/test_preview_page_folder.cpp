@@ -299,8 +299,8 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
         QVERIFY(QFile::link(elsewhere, root.filePath(QStringLiteral("cache"))));
         folder = root.filePath(QStringLiteral("cache/corvella"));
     } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling link")) {
-        QVERIFY(QFile::link(kind == QLatin1String("link") ? elsewhere : root.filePath(QStringLiteral("absent")),
-                            folder));
+        QVERIFY(
+            QFile::link(kind == QLatin1String("link") ? elsewhere : root.filePath(QStringLiteral("absent")), folder));
     } else if (kind == QLatin1String("file")) {
         QVERIFY(WriteFile(folder, "a file"));
     } else if (kind != QLatin1String("missing")) {

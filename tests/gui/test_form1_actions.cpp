@@ -203,11 +203,12 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
     QFile page(pageFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QByteArray base = Base.toUtf8();
-    QCOMPARE(page.readAll(),
-             "<br><p align=\"center\"><a target=\"_blank\" href=\"" + base
-                 + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\"" + base
-                 + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" "
-                   "title=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" /></a></p></br>\r\n");
+    QCOMPARE(
+        page.readAll(),
+        "<br><p align=\"center\"><a target=\"_blank\" href=\"" + base
+            + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\"" + base
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" "
+              "title=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" /></a></p></br>\r\n");
 }
 
 void TestForm1Actions::previewRefusals_data()
