@@ -324,9 +324,10 @@ void TestPreviewBrowser::pageBeyondTheHandOverLimitIsReadInTheLocaleCharset()
     const QByteArray locale = setlocale(LC_CTYPE, nullptr);
     QVERIFY(setlocale(LC_CTYPE, "C.UTF-8"));
     const QByteArray text(3 * 1024 * 1024, 'a');
+    // Left to itself, the engine reads a character set from what comes first.
     const QString file = WriteFile(m_folder.filePath(QStringLiteral("large.htm")),
-                                   "<br><p align=\"center\"><img title=\"M\xC3\xBCller \xE5\x92\x8C\">" + text
-                                       + "</p></br>\r\n");
+                                   "<br><p align=\"center\">" + text
+                                       + "<img title=\"M\xC3\xBCller \xE5\x92\x8C\"></p></br>\r\n");
     PreviewBrowser browser;
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(file);

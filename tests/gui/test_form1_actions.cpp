@@ -388,7 +388,12 @@ void TestForm1Actions::pageFolderNotTheUsersAloneIsReported()
 
     generate(QStringLiteral("a"), QString());
     bool previewShown = false;
-    QTimer::singleShot(0, this, [&] { previewShown = PreviewWindow(); });
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* window = PreviewWindow()) {
+            previewShown = true;
+            window->close();
+        }
+    });
     const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
     QCOMPARE(message, QStringLiteral("Orvane系列软件|无法写入预览页面:%1/test.htm\n%2").arg(folder, reason));

@@ -499,15 +499,17 @@ void TestForm2::pageReadsNoLocalFile()
                                .arg(secret.fileName(), server, attempt);
     writePage(m_folder.path(), snippet(QStringLiteral("tester"), QStringLiteral("hover")) + script);
 
+    // What this page asked the server for, and nothing earlier.
+    const qsizetype earlier = m_server.requestedPaths().size();
+    const auto asked = [&] { return m_server.requestedPaths().mid(earlier); };
     auto form = openPreview(m_folder.path());
     PreviewBrowser* spare = browser(form.get(), "WebBrowser2");
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestedPaths().contains(QStringLiteral("/finished")), WebTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(asked().contains(QStringLiteral("/finished")), WebTimeout);
     const QString spareShows
         = RunScript(spare->page(), QStringLiteral("document.documentElement.outerHTML")).toString();
     QVERIFY2(!spareShows.contains(QLatin1String(marker)), qPrintable(spareShows));
-    QVERIFY2(!m_server.requestedPaths().join(u' ').contains(QLatin1String(marker)),
-             qPrintable(m_server.requestedPaths().join(u' ')));
-    QVERIFY(m_server.requestedPaths().contains(QStringLiteral("/online.ww?v=2&uid=tester&s=1")));
+    QVERIFY2(!asked().join(u' ').contains(QLatin1String(marker)), qPrintable(asked().join(u' ')));
+    QVERIFY(asked().contains(QStringLiteral("/online.ww?v=2&uid=tester&s=1")));
 
     clickTheBadge(form.get());
     QTRY_COMPARE_WITH_TIMEOUT(spare->url(), QUrl(chatAddress(QStringLiteral("tester"))), WebTimeout);

@@ -338,13 +338,13 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed()
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, errors.constData());
     const QMap<QString, QString> seen = Items(program.readAllStandardOutput());
 
+    // The listener runs on a thread of its own: what the page sent is there by now.
+    for (const QByteArray& request : listener.targets())
+        QVERIFY2(!QByteArray::fromPercentEncoding(request).contains(marker), request.constData());
+    QVERIFY2(!seen.contains(QStringLiteral("page")), qPrintable(seen.value(QStringLiteral("badge-title"))));
     const QString pageFolder = place == QLatin1String("open folder") ? target : shared + QStringLiteral("/corvella");
     QCOMPARE(seen.value(QStringLiteral("message-box")),
              QStringLiteral("无法写入预览页面:%1/test.htm\\n%2").arg(pageFolder, reason));
-    QVERIFY2(!seen.contains(QStringLiteral("page")), qPrintable(seen.value(QStringLiteral("page"))));
-    QTest::qWait(500);
-    for (const QByteArray& request : listener.targets())
-        QVERIFY2(!QByteArray::fromPercentEncoding(request).contains(marker), request.constData());
 }
 
 void TestInstalledTree::commandLineFindsItsQueryModule()
