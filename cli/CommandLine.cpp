@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -150,15 +151,16 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     std::optional<int> queryOption;
 
     const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
-        std::optional<std::u16string> name = Utf8ToUtf16(argument);
-        if (!name)
+        if (!Utf8ToUtf16(argument))
             return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument)
                           + " 不是有效的 UTF-8 文本");
-        line.names.push_back(std::move(*name));
+        line.names.append(argument);
         return std::nullopt;
     };
 
     opterr = 0;
+    // 0 rather than 1 makes glibc start afresh, also within a bundle of short options.
+    optind = 0;
     int found;
     while ((found = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
         const std::string_view value = optarg ? optarg : "";
@@ -258,11 +260,11 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     if (!line.namesFile && line.names.empty())
         return Refuse("缺少用户名");
     const auto empty = std::find_if(line.names.begin(), line.names.end(),
-                                    [](const auto& name) { return name.empty(); });
+                                    [](std::string_view name) { return name.empty(); });
     if (empty != line.names.end()) {
         std::string message = std::string(Program) + "请输入用户名";
         if (line.names.size() > 1)
-            message += " (第 " + std::to_string(empty - line.names.begin() + 1) + " 个用户名是空的)";
+            message += " (第 " + std::to_string(std::distance(line.names.begin(), empty) + 1) + " 个用户名是空的)";
         return CommandLineError{std::move(message)};
     }
     return line;
@@ -270,16 +272,19 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
 
 std::string CommandLineUsage()
 {
+    // Every line fits 80 columns, each Chinese character taking two.
     const std::string head
         = "用法:\n"
           "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--json] 用户名...\n"
           "      打印每个用户的旺旺联系代码 (默认: 样式 1, HTML 代码, 悬停文字为空)\n"
           "  corvella-code -e [--json] 用户名...\n"
           "      打印用户名在服务地址中的编码形式\n"
-          "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json] 用户名...\n"
+          "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json]\n"
+          "                用户名...\n"
           "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
           "  corvella-code ... --names 文件\n"
-          "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF); 文件为 - 时读标准输入\n"
+          "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 64 MiB);\n"
+          "      文件为 - 时读标准输入\n"
           "  corvella-code --help | --version\n"
           "      打印本说明或版本\n"
           "\n"
@@ -287,13 +292,14 @@ std::string CommandLineUsage()
           "  -s, --style 1|2     图标样式: 1 为大图标, 2 为小图标\n"
           "  -u, --ubb           生成论坛 UBB 代码 (不用悬停文字)\n"
           "  -m, --markdown      生成 Markdown 代码 (链接里的图片)\n"
-          "  -t, --hover 文字    悬停文字: HTML 代码中原样写入, Markdown 代码中为图片的替代文字\n"
+          "  -t, --hover 文字    悬停文字: HTML 代码中原样写入,\n"
+          "                      Markdown 代码中为图片的替代文字\n"
           "  -e, --encode        打印用户名的编码形式\n"
           "  -q, --query         查询在线状态\n"
           "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: 10)\n"
           "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
-          "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径, 如 http://127.0.0.1:8080\n"
-          "                      (默认: ";
+          "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径,\n"
+          "                      如 http://127.0.0.1:8080 (默认: ";
     const std::string tail = ")\n"
                              "      --names 文件    从文件读取用户名, - 为标准输入\n"
                              "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
@@ -304,13 +310,19 @@ std::string CommandLineUsage()
                              "选项的值可以另写一个参数, 也可以直接连写: --style=2, -s2.\n"
                              "多个用户名时按输入的顺序输出: 每段代码后空一行, 编码或查询结果每个一行;\n"
                              "有一个用户名不合规则时什么也不打印.\n"
-                             "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2.\n"
-                             "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身, 3 其他 (无回答, 出错或超时);\n"
+                             "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2, 无法写出结果时为 1.\n"
+                             "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身,\n"
+                             "3 其他 (无回答, 出错, 超时或无法写出结果);\n"
                              "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n";
     return head + Utf16ToUtf8(PresenceBaseUrl) + tail;
 }
 
+// As GNU programs print it: name and version, then the copyright and the licence.
 std::string CommandLineVersion()
 {
-    return "corvella-code " CORVELLA_VERSION "\n";
+    return "corvella-code " CORVELLA_VERSION "\n"
+           "Copyright (c) " CORVELLA_COPYRIGHT "\n"
+           "许可证: " CORVELLA_LICENSE_NAME " <https://opensource.org/licenses/MIT>\n"
+           "这是自由软件: 可以自由修改和重新发布.\n"
+           "在法律允许的范围内, 不提供任何担保.\n";
 }

@@ -1,25 +1,25 @@
 #pragma once
 
 #include "cli/CommandLineError.h"
+#include "cli/NameList.h"
 #include "generation/ContactCode.h"
 #include "presence/PresenceSettings.h"
 
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 enum class CommandMode { Generate, Encode, Query, Help, Version };
 
-// What one run of corvella-code is asked to do. The names and the hover text are held as
-// the desktop program would hold the same text.
+// What one run of corvella-code is asked to do. The hover text is held as the desktop
+// program would hold the same text.
 struct CommandLine {
     CommandMode mode = CommandMode::Generate;
     int badgeStyle = 1;
     CodeKind kind = CodeKind::Html;
     std::u16string hoverText;
     // The names given as arguments, in their order; none when they are read from namesFile.
-    std::vector<std::u16string> names;
+    NameList names;
     // "-" for standard input.
     std::optional<std::string> namesFile;
     bool json = false;
@@ -30,7 +30,7 @@ struct CommandLine {
 };
 
 // Reads the options and names of argv with getopt_long, left to right; "--help" and
-// "--version" win as soon as they are reached.
+// "--version" win as soon as they are reached. May be called again for other arguments.
 std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* argv[]);
 
 std::string CommandLineUsage();

@@ -1,18 +1,25 @@
 #include "cli/NameList.h"
 
 #include "cli/PrintableText.h"
+#include "cli/SystemErrorText.h"
 #include "generation/Utf16Text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr std::string_view StandardInput = "-";
-// Windows editors may start a UTF-8 file with it; it is never part of a name.
+// Windows editors may start a UTF-8 file with it, and lists joined with cat carry it on.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t FirstReadBytes = 1 << 16;
 
 CommandLineError Refuse(std::string_view what)
 {
@@ -31,60 +38,142 @@ std::string SourceSubject(std::string_view path)
     return path == StandardInput ? SourceName(path) : SourceName(path) + " ";
 }
 
-struct CloseFile {
-    void operator()(std::FILE* file) const
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
     {
-        std::fclose(file);
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (m_descriptor > STDERR_FILENO)
+            close(m_descriptor);
+    }
+    int get() const
+    {
+        return m_descriptor;
+    }
+
+private:
+    int m_descriptor;
 };
 
-std::variant<std::string, CommandLineError> ReadAll(std::string_view path)
+// Reads at most one byte more than MostFileBytes, so that a larger source is told apart
+// without being read. A file's size sets the buffer at once; anything else grows it by
+// doubling, so it holds at most twice what came in.
+std::variant<std::string, CommandLineError> ReadBounded(std::string_view path)
 {
-    std::unique_ptr<std::FILE, CloseFile> opened;
-    std::FILE* file = stdin;
-    if (path != StandardInput) {
-        opened.reset(std::fopen(std::string(path).c_str(), "rb"));
-        if (!opened)
-            return Refuse("无法打开" + SourceName(path) + ": " + std::strerror(errno));
-        file = opened.get();
+    const Descriptor source(path == StandardInput ? STDIN_FILENO
+                                                  : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(errno));
+    const auto tooLarge = [&] {
+        return Refuse(SourceSubject(path) + "超过 " + std::to_string(NameList::MostFileBytes >> 20) + " MiB");
+    };
+    constexpr std::size_t Limit = NameList::MostFileBytes + 1;
+    struct stat status { };
+    std::size_t expected = FirstReadBytes;
+    if (fstat(source.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        if (std::uintmax_t(status.st_size) >= Limit)
+            return tooLarge();
+        expected = std::size_t(status.st_size) + 1;
     }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, read);
-    if (std::ferror(file))
-        return Refuse("无法读取" + SourceName(path) + ": " + std::strerror(errno));
+    std::string bytes(expected, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= Limit)
+                return tooLarge();
+            bytes.resize(std::min(bytes.size() * 2, Limit));
+        }
+        const ssize_t got = read(source.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Refuse("无法读取" + SourceName(path) + ": " + SystemErrorText(errno));
+        filled += std::size_t(got);
+    }
+    bytes.resize(filled);
     return bytes;
+}
+
+// The first control character of a name, C0, DEL or C1.
+std::optional<char16_t> ControlCharacter(std::u16string_view name)
+{
+    const auto found = std::find_if(name.begin(), name.end(),
+                                    [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+    if (found == name.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::string CodePointName(char16_t c)
+{
+    char name[7];
+    std::snprintf(name, sizeof name, "U+%04X", unsigned(c));
+    return name;
 }
 
 } // namespace
 
-std::variant<std::vector<std::u16string>, CommandLineError> ReadNameList(std::string_view path)
+void NameList::append(std::string_view name)
 {
-    auto read = ReadAll(path);
+    m_text.append(name).push_back('\0');
+    ++m_count;
+}
+
+// The names are moved down over what they came with (line breaks, byte-order marks) inside
+// the buffer they were read into.
+std::variant<NameList, CommandLineError> NameList::read(std::string_view path)
+{
+    auto read = ReadBounded(path);
     if (auto* error = std::get_if<CommandLineError>(&read))
         return std::move(*error);
-    std::string_view rest = std::get<std::string>(read);
-    if (rest.starts_with(ByteOrderMark))
-        rest.remove_prefix(ByteOrderMark.size());
-    std::vector<std::u16string> names;
-    for (std::size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    NameList names;
+    names.m_text = std::get<std::string>(std::move(read));
+    std::string& text = names.m_text;
+    std::size_t kept = 0;
+    // A blank line refuses the list only once a name follows it.
+    std::size_t firstBlankLine = 0;
+    std::size_t lineNumber = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        ++lineNumber;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        const auto refuseLine = [&](std::string_view why) {
-            return Refuse(SourceSubject(path) + "第 " + std::to_string(lineNumber) + " 行" + std::string(why));
+        if (line.starts_with(ByteOrderMark))
+            line.remove_prefix(ByteOrderMark.size());
+        if (line.empty()) {
+            firstBlankLine = firstBlankLine ? firstBlankLine : lineNumber;
+            continue;
+        }
+        const auto refuseLine = [&](std::size_t number, std::string_view why) {
+            return Refuse(SourceSubject(path) + "第 " + std::to_string(number) + " 行" + std::string(why));
         };
-        if (line.empty())
-            return refuseLine("是空行");
-        std::optional<std::u16string> name = Utf8ToUtf16(line);
+        if (firstBlankLine)
+            return refuseLine(firstBlankLine, "是空行");
+        const std::optional<std::u16string> name = Utf8ToUtf16(line);
         if (!name)
-            return refuseLine("不是有效的 UTF-8 文本");
-        names.push_back(std::move(*name));
+            return refuseLine(lineNumber, "不是有效的 UTF-8 文本");
+        if (const std::optional<char16_t> control = ControlCharacter(*name))
+            return refuseLine(lineNumber, "含有控制字符 " + CodePointName(*control));
+        std::memmove(text.data() + kept, line.data(), line.size());
+        kept += line.size();
+        // The last line may end the buffer without a line break to overwrite.
+        if (kept < text.size())
+            text[kept] = '\0';
+        else
+            text.push_back('\0');
+        ++kept;
+        ++names.m_count;
     }
+    text.resize(kept);
     if (names.empty())
         return Refuse(SourceSubject(path) + "中没有用户名");
     return names;

@@ -1,21 +1,22 @@
 #include "cli/CommandLine.h"
+#include "cli/GenerationOutput.h"
 #include "cli/InputOrder.h"
 #include "cli/JsonObject.h"
-#include "cli/NameList.h"
+#include "cli/OutputBuffer.h"
 #include "cli/PrintableText.h"
-#include "generation/ContactCode.h"
+#include "cli/StandardDescriptors.h"
 #include "generation/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "modules/ModulePlaces.h"
+#include "presence/PresenceAddress.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusQueryEntry.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,19 +30,13 @@ constexpr int QueryOffline = 1;
 // Anything but a known state: no answer in time, no module, a result that could not be written.
 constexpr int QueryUnknown = 3;
 
-bool Print(std::string_view text)
+// Prints text at once, for whoever waits on it; the first failure is reported on stderr.
+bool PrintNow(OutputBuffer& out, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "corvella-code: 无法写出结果: %s\n", std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-int Written(bool printed)
-{
-    return printed ? 0 : OutputFailure;
+    if (out.write(text) && out.flush())
+        return true;
+    std::fprintf(stderr, "%s\n", out.failure().c_str());
+    return false;
 }
 
 // From the same places as the desktop program's modules. Left loaded until exit; a program
@@ -122,24 +117,26 @@ PresenceAnswer AnswerOf(const StatusQueryResult& result, int timeoutSeconds)
 int RunQuery(const CommandLine& line)
 {
     const bool several = line.names.size() > 1;
+    const std::vector<std::string_view> names(line.names.begin(), line.names.end());
+    OutputBuffer out(STDOUT_FILENO);
     PresenceState lastState = PresenceState::Unknown;
     bool allAnswered = true;
     bool printed = true;
     InputOrder inInputOrder([&](std::size_t index, const PresenceAnswer& answer) {
-        const std::u16string& name = line.names[index];
+        const std::string_view name = names[index];
         lastState = answer.state;
         allAnswered = allAnswered && answer.state != PresenceState::Unknown;
         const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
         if (line.json) {
             JsonObject object;
-            object.add("name", Utf16ToUtf8(name)).add("state", StateName(answer.state)).add("text", text);
+            object.add("name", name).add("state", StateName(answer.state)).add("text", text);
             if (!answer.reason.empty())
                 object.add("reason", answer.reason);
-            return printed = Print(object.line());
+            return printed = PrintNow(out, object.line());
         }
-        printed = Print(text + "\n");
+        printed = PrintNow(out, text + "\n");
         if (printed && !answer.reason.empty()) {
-            const std::string whose = several ? PrintableText(Utf16ToUtf8(name)) + ": " : std::string();
+            const std::string whose = several ? PrintableText(name) + ": " : std::string();
             std::fprintf(stderr, "corvella-code: %s%s\n", whose.c_str(), answer.reason.c_str());
         }
         return printed;
@@ -149,8 +146,8 @@ int RunQuery(const CommandLine& line)
     if (const StatusQueryEntry query = LoadQueryModule(reasons)) {
         std::vector<std::u16string> addresses;
         addresses.reserve(line.names.size());
-        for (const std::u16string& name : line.names)
-            addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(name), 1));
+        for (const std::string_view name : names)
+            addresses.push_back(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
         query(addresses, line.jobs, line.timeoutSeconds, [&](std::size_t index, const StatusQueryResult& result) {
             return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));
         });
@@ -166,69 +163,36 @@ int RunQuery(const CommandLine& line)
     return !several && lastState == PresenceState::Offline ? QueryOffline : QueryOnline;
 }
 
-int RunEncode(const CommandLine& line)
-{
-    for (const std::u16string& name : line.names) {
-        const std::string encoded = Utf16ToUtf8(UTF8_URLEncoding(name));
-        if (!Print(line.json ? JsonObject().add("name", Utf16ToUtf8(name)).add("encoded", encoded).line()
-                             : encoded + "\n"))
-            return OutputFailure;
-    }
-    return 0;
-}
-
-// One snippet stands alone as ever; several are each followed by a blank line.
-int RunGenerate(const CommandLine& line)
-{
-    const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
-    for (const std::u16string& name : line.names) {
-        const std::u16string encoded = UTF8_URLEncoding(name);
-        const std::string code = Utf16ToUtf8(
-            BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
-        if (!Print(line.json ? JsonObject()
-                                   .add("name", Utf16ToUtf8(name))
-                                   .add("encoded", Utf16ToUtf8(encoded))
-                                   .add("code", code)
-                                   .line()
-                             : code + std::string(after)))
-            return OutputFailure;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    OccupyClosedStandardDescriptors();
     auto parsed = ParseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return UsageFailure;
     }
     CommandLine& line = std::get<CommandLine>(parsed);
-    if (line.mode == CommandMode::Help)
-        return Written(Print(CommandLineUsage()));
-    if (line.mode == CommandMode::Version)
-        return Written(Print(CommandLineVersion()));
+    OutputBuffer out(STDOUT_FILENO);
+    if (line.mode == CommandMode::Help || line.mode == CommandMode::Version)
+        return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion()) ? 0
+                                                                                                      : OutputFailure;
     if (line.namesFile) {
-        auto read = ReadNameList(*line.namesFile);
+        auto read = NameList::read(*line.namesFile);
         if (const auto* error = std::get_if<CommandLineError>(&read)) {
             std::fprintf(stderr, "%s\n", error->message.c_str());
             return UsageFailure;
         }
-        line.names = std::get<std::vector<std::u16string>>(std::move(read));
+        line.names = std::get<NameList>(std::move(read));
     }
-    switch (line.mode) {
-    case CommandMode::Encode:
-        return RunEncode(line);
-    case CommandMode::Query:
+    if (line.mode == CommandMode::Query) {
         // Whatever the query leaves running (a name lookup, a connection that a server
         // keeps busy) ends with the process: nothing at exit waits for it.
         std::_Exit(RunQuery(line));
-    case CommandMode::Generate:
-    case CommandMode::Help:
-    case CommandMode::Version:
-        break;
     }
-    return RunGenerate(line);
+    if (PrintGeneration(line, out))
+        return 0;
+    std::fprintf(stderr, "%s\n", out.failure().c_str());
+    return OutputFailure;
 }

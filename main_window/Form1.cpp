@@ -11,6 +11,7 @@
 #include "main_window/PublisherSettings.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
+#include "platform/FrameCentring.h"
 #include "platform/HandPointer.h"
 #include "platform/OptionGroup.h"
 #include "platform/PictureFile.h"
@@ -18,7 +19,6 @@
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
-#include "platform/Twips.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusBrowser.h"
 
@@ -31,7 +31,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -51,19 +50,24 @@ Control* Place(QWidget* container, const char* name, QRect geometry, Arguments&&
 }
 
 // Labels keep their top-left corner and size themselves to their caption.
-QLabel* PlaceLabel(QWidget* container, const char* name, int left, int top, const QString& caption)
+QLabel* PlaceLabel(QWidget* container, const char* name, QPoint position, const QString& caption)
 {
-    auto* label = Place<QLabel>(container, name, Twips(left, top, 0, 0), caption);
+    auto* label = Place<QLabel>(container, name, QRect(position, QSize()), caption);
     label->adjustSize();
     return label;
 }
 
-QLabel* PlacePicture(QWidget* container, const char* name, int left, int top, const QString& gifFile)
+// Shown at the picture's own size, in the pixels the layout is given in.
+void ShowPicture(QLabel* image, const QPixmap& picture)
 {
-    auto* image = Place<QLabel>(container, name, Twips(left, top, 0, 0));
-    const QPixmap picture = PictureFromFile(gifFile, "gif");
     image->setPixmap(picture);
-    image->resize(picture.size());
+    image->resize(picture.deviceIndependentSize().toSize());
+}
+
+QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, const QString& gifFile)
+{
+    auto* image = Place<QLabel>(container, name, QRect(position, QSize()));
+    ShowPicture(image, PictureFromFile(gifFile, "gif", image->devicePixelRatio()));
     return image;
 }
 
@@ -94,17 +98,17 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
     , M_ProgramFolder(programFolder)
     , M_PageFolder(FromUtf16View(PreviewPageFolder(Utf16View(programFolder))))
     , M_PresenceBaseUrl(presenceBaseUrl)
+    , M_Layout(font())
     , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
     setWindowIcon(ProgramIcon());
-    setFixedSize(TwipsToPixels(11205), TwipsToPixels(6450));
+    setFixedSize(M_Layout.size(11205, 6450));
     CreateControls();
     ConnectHandlers();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    new FrameCentring(this);
     Text1->setFocus();
     Form_Load();
 }
@@ -112,53 +116,54 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
 void Form1::CreateControls()
 {
     // Children created later are drawn on top, so the window's own children come bottom first.
-    Image2 = PlacePicture(this, "Image2", 13080, 1080, Pictures::OfflineBadge());
-    Image3 = PlacePicture(this, "Image3", 13200, 1920, Pictures::OnlineBadge());
+    Image2 = PlacePicture(this, "Image2", M_Layout.point(13080, 1080), Pictures::OfflineBadge());
+    Image3 = PlacePicture(this, "Image3", M_Layout.point(13200, 1920), Pictures::OnlineBadge());
 
-    Frame1 = Place<QGroupBox>(this, "Frame1", Twips(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
-    Label2 = PlaceLabel(Frame1, "Label2", 240, 600, QStringLiteral("请选择阿里旺旺图标风格:"));
-    Option1 = Place<QRadioButton>(Frame1, "Option1", Twips(2760, 480, 1575, 375));
-    AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", Twips(3120, 500, 1155, 285), Pictures::OnlineBadge());
-    Option2 = Place<QRadioButton>(Frame1, "Option2", Twips(4440, 480, 615, 375));
-    AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", Twips(4800, 530, 240, 240), Pictures::Style2Icon());
-    Label1 = PlaceLabel(Frame1, "Label1", 240, 1080, QStringLiteral("请输入您的阿里旺旺用户名:"));
-    Text1 = Place<QLineEdit>(Frame1, "Text1", Twips(2760, 1065, 2295, 270));
-    Label3 = PlaceLabel(Frame1, "Label3", 240, 1560, QStringLiteral("请输入图片悬浮文字提示:"));
-    Text2 = Place<QLineEdit>(Frame1, "Text2", Twips(2760, 1560, 2295, 270));
-    Label6 = PlaceLabel(Frame1, "Label6", 240, 2040, QStringLiteral("请选择生成的代码:"));
-    Command1 = Place<QPushButton>(Frame1, "Command1", Twips(240, 2520, 4815, 495), QStringLiteral("生成代码"));
-    Frame2 = Place<QGroupBox>(Frame1, "Frame2", Twips(240, 3240, 4815, 1815), QStringLiteral("代码"));
-    Text3 = Place<CodeBox>(Frame2, "Text3", Twips(120, 240, 4575, 1455));
+    Frame1 = Place<QGroupBox>(this, "Frame1", M_Layout.rect(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
+    Label2 = PlaceLabel(Frame1, "Label2", M_Layout.point(240, 600), QStringLiteral("请选择阿里旺旺图标风格:"));
+    Option1 = Place<QRadioButton>(Frame1, "Option1", M_Layout.rect(2760, 480, 1575, 375));
+    AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", M_Layout.rect(3120, 500, 1155, 285), Pictures::OnlineBadge());
+    Option2 = Place<QRadioButton>(Frame1, "Option2", M_Layout.rect(4440, 480, 615, 375));
+    AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", M_Layout.rect(4800, 530, 240, 240), Pictures::Style2Icon());
+    Label1 = PlaceLabel(Frame1, "Label1", M_Layout.point(240, 1080), QStringLiteral("请输入您的阿里旺旺用户名:"));
+    Text1 = Place<QLineEdit>(Frame1, "Text1", M_Layout.rect(2760, 1065, 2295, 270));
+    Label3 = PlaceLabel(Frame1, "Label3", M_Layout.point(240, 1560), QStringLiteral("请输入图片悬浮文字提示:"));
+    Text2 = Place<QLineEdit>(Frame1, "Text2", M_Layout.rect(2760, 1560, 2295, 270));
+    Label6 = PlaceLabel(Frame1, "Label6", M_Layout.point(240, 2040), QStringLiteral("请选择生成的代码:"));
+    Command1 = Place<QPushButton>(Frame1, "Command1", M_Layout.rect(240, 2520, 4815, 495), QStringLiteral("生成代码"));
+    Frame2 = Place<QGroupBox>(Frame1, "Frame2", M_Layout.rect(240, 3240, 4815, 1815), QStringLiteral("代码"));
+    Text3 = Place<CodeBox>(Frame2, "Text3", M_Layout.rect(120, 240, 4575, 1455));
     Text3->setTabChangesFocus(true);
     Text3->setAccessibleName(Frame2->title());
 
-    Frame3 = Place<QGroupBox>(this, "Frame3", Twips(5640, 240, 5295, 2775),
+    Frame3 = Place<QGroupBox>(this, "Frame3", M_Layout.rect(5640, 240, 5295, 2775),
                               QStringLiteral("旺旺在线状态查询(无法查询隐身用户)"));
-    Label4 = PlaceLabel(Frame3, "Label4", 240, 480, QStringLiteral("请输入旺旺用户名:"));
-    Text4 = Place<QLineEdit>(Frame3, "Text4", Twips(2280, 460, 2775, 270));
-    Label5 = PlaceLabel(Frame3, "Label5", 240, 1160, QStringLiteral("该用户当前状态:"));
-    Image1 = Place<QLabel>(Frame3, "Image1", Twips(2280, 1080, 0, 0));
+    Label4 = PlaceLabel(Frame3, "Label4", M_Layout.point(240, 480), QStringLiteral("请输入旺旺用户名:"));
+    Text4 = Place<QLineEdit>(Frame3, "Text4", M_Layout.rect(2280, 460, 2775, 270));
+    Label5 = PlaceLabel(Frame3, "Label5", M_Layout.point(240, 1160), QStringLiteral("该用户当前状态:"));
+    Image1 = Place<QLabel>(Frame3, "Image1", M_Layout.rect(2280, 1080, 0, 0));
     Image1->installEventFilter(this);
     SetImage1Picture(Image2);
     Image1->setToolTip(QStringLiteral("未查询"));
-    Command2 = Place<QPushButton>(Frame3, "Command2", Twips(240, 1680, 4815, 735), QStringLiteral("查询"));
+    Command2 = Place<QPushButton>(Frame3, "Command2", M_Layout.rect(240, 1680, 4815, 735), QStringLiteral("查询"));
 
     W1 = new StatusBrowser(this);
     W1->setObjectName(QStringLiteral("W1"));
 
-    Command3 = Place<QPushButton>(this, "Command3", Twips(4920, 120, 495, 375), QStringLiteral("?"));
+    Command3 = Place<QPushButton>(this, "Command3", M_Layout.rect(4920, 120, 495, 375), QStringLiteral("?"));
     Command3->setAccessibleName(QStringLiteral("帮助"));
-    Option3 = Place<QRadioButton>(this, "Option3", Twips(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
-    Option4 = Place<QRadioButton>(this, "Option4", Twips(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
+    Option3 = Place<QRadioButton>(this, "Option3", M_Layout.rect(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
+    Option4 = Place<QRadioButton>(this, "Option4", M_Layout.rect(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
 
-    Frame4 = Place<QGroupBox>(this, "Frame4", Twips(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
-    Command4 = Place<QPushButton>(Frame4, "Command4", Twips(240, 360, 2295, 735), QStringLiteral("预览代码"));
-    Command5 = Place<QPushButton>(Frame4, "Command5", Twips(2760, 360, 2295, 735), QStringLiteral("复制代码"));
-    Command6 = Place<QPushButton>(Frame4, "Command6", Twips(240, 1320, 2295, 735), QStringLiteral("Velnora官方网站"));
-    Command7 = Place<QPushButton>(Frame4, "Command7", Twips(2760, 1320, 2295, 735),
+    Frame4 = Place<QGroupBox>(this, "Frame4", M_Layout.rect(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
+    Command4 = Place<QPushButton>(Frame4, "Command4", M_Layout.rect(240, 360, 2295, 735), QStringLiteral("预览代码"));
+    Command5 = Place<QPushButton>(Frame4, "Command5", M_Layout.rect(2760, 360, 2295, 735), QStringLiteral("复制代码"));
+    Command6 = Place<QPushButton>(Frame4, "Command6", M_Layout.rect(240, 1320, 2295, 735),
+                                  QStringLiteral("Velnora官方网站"));
+    Command7 = Place<QPushButton>(Frame4, "Command7", M_Layout.rect(2760, 1320, 2295, 735),
                                   QStringLiteral("Orvane系列软件官方论坛"));
 
-    S1 = Place<StatusBar>(this, "S1", Twips(0, 5835, 11205, 615));
+    S1 = Place<StatusBar>(this, "S1", M_Layout.rect(0, 5835, 11205, 615), M_Layout);
 
     // Exclusive groups of their own: the window's grouping would otherwise reach into Frame1.
     auto* badgeStyles = new OptionGroup(this);
@@ -176,6 +181,10 @@ void Form1::CreateControls()
     // The captionless style options are announced by the samples standing in for their captions.
     Option1->setAccessibleName(QStringLiteral("风格1"));
     Option2->setAccessibleName(QStringLiteral("风格2"));
+    // The layout gave the code kinds' Latin letters half an ideograph each, and today's fonts
+    // draw them wider: with the style's usual gap after the mark their captions would be cut.
+    for (QRadioButton* option : {Option3, Option4})
+        option->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
 
     // A name copied from a web page often brings a line break, which must not reach the addresses.
     auto* singleLine = new SingleLineValidator(this);
@@ -424,7 +433,5 @@ void Form1::OpenPublisherAddress(const char* address)
 
 void Form1::SetImage1Picture(const QLabel* source)
 {
-    const QPixmap picture = source->pixmap();
-    Image1->setPixmap(picture);
-    Image1->resize(picture.size());
+    ShowPicture(Image1, source->pixmap());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/ModuleLoader.h"
+#include "platform/LayoutScale.h"
 #include "platform/Utf16View.h"
 #include "presence/PresenceSettings.h"
 
@@ -59,6 +60,7 @@ private:
     const QString M_ProgramFolder;
     const QString M_PageFolder;
     const QString M_PresenceBaseUrl;
+    const LayoutScale M_Layout;
     QString M_Uid;
     QString M_QueryUid;
     ModuleLoader M_PreviewModule;

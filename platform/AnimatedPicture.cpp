@@ -1,19 +1,23 @@
 #include "platform/AnimatedPicture.h"
 
 #include "platform/HandPointer.h"
+#include "platform/PictureFile.h"
 
 #include <QMouseEvent>
 #include <QMovie>
 
 AnimatedPicture::AnimatedPicture(const QString& gifFile, QWidget* parent)
     : QLabel(parent)
+    , m_ratio(devicePixelRatio())
     // Found by the file's suffix, which asks the GIF reader alone; a format named here would
     // have Qt load every reader before it in turn.
-    , m_movie(new QMovie(gifFile, QByteArray(), this))
+    , m_animation(new QMovie(PictureFileForRatio(gifFile, m_ratio), QByteArray(), this))
 {
-    setMovie(m_movie);
+    // The label is handed each frame rather than the movie, which it would show at one device
+    // pixel per pixel whatever the screen.
+    connect(m_animation, &QMovie::frameChanged, this, &AnimatedPicture::showFrame);
     setCursor(HandPointer());
-    m_movie->start();
+    m_animation->start();
 }
 
 void AnimatedPicture::mouseReleaseEvent(QMouseEvent* event)
@@ -22,4 +26,9 @@ void AnimatedPicture::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Click();
     QLabel::mouseReleaseEvent(event);
+}
+
+void AnimatedPicture::showFrame()
+{
+    setPixmap(ShownAtRatio(m_animation->currentPixmap(), m_ratio));
 }

@@ -3,7 +3,14 @@
 #include "assets/Pictures.h"
 #include "platform/PictureFile.h"
 
+#include <QGuiApplication>
+
 QCursor HandPointer()
 {
-    return QCursor(PictureFromFile(Pictures::HandPointer(), "png"), 5, 0);
+    // Two colours do not scale: above one device pixel per pixel the hand drawn at twice the
+    // size is shown as it is. The window system takes the hot spot in the bitmap's pixels.
+    const int drawnRatio = DrawnRatio(qApp->devicePixelRatio());
+    QPixmap hand = PictureFromFile(PictureFileForRatio(Pictures::HandPointer(), drawnRatio), "png");
+    hand.setDevicePixelRatio(drawnRatio);
+    return QCursor(hand, 5 * drawnRatio, 0);
 }

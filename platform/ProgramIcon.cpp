@@ -1,11 +1,14 @@
 #include "platform/ProgramIcon.h"
 
 #include "assets/Pictures.h"
+#include "assets/ProgramIconSizes.h"
 #include "platform/PictureFile.h"
+
+#include <iterator>
 
 const QList<int>& ProgramIconSizes()
 {
-    static const QList<int> sizes = {16, 24, 32, 48, 64, 128, 256};
+    static const QList<int> sizes(std::begin(ProgramIconSizeList), std::end(ProgramIconSizeList));
     return sizes;
 }
 

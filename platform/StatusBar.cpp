@@ -1,7 +1,5 @@
 #include "platform/StatusBar.h"
 
-#include "platform/Twips.h"
-
 #include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
@@ -10,8 +8,8 @@
 
 namespace {
 
-const int FixedPanelWidth = TwipsToPixels(1440);
-const int MinimumPanelWidth = TwipsToPixels(1440);
+constexpr int FixedPanelTwips = 1440;
+constexpr int MinimumPanelTwips = 1440;
 // The gap between neighbouring panels and above them, as on the classic bar, which leaves
 // panel 2 its 8265 twips in the 11205-twip window.
 const int PanelGap = 2;
@@ -30,8 +28,10 @@ QLabel* MakePanel(QWidget* bar, const QString& text, const QString& toolTip)
 
 } // namespace
 
-StatusBar::StatusBar(QWidget* parent)
+StatusBar::StatusBar(const LayoutScale& scale, QWidget* parent)
     : QStatusBar(parent)
+    , m_fixedPanelWidth(scale.pixels(FixedPanelTwips))
+    , m_minimumPanelWidth(scale.pixels(MinimumPanelTwips))
     , m_clock(new QTimer(this))
 {
     setSizeGripEnabled(false);
@@ -70,10 +70,10 @@ void StatusBar::resizeEvent(QResizeEvent* event)
     QStatusBar::resizeEvent(event);
     // The panels are placed by hand: QStatusBar's own layout adds margins and spacing of its own.
     const int height = event->size().height() - PanelGap;
-    const int middleWidth = qMax(MinimumPanelWidth, event->size().width() - 2 * FixedPanelWidth - 2 * PanelGap);
-    m_panels[0]->setGeometry(0, PanelGap, FixedPanelWidth, height);
-    m_panels[1]->setGeometry(FixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
-    m_panels[2]->setGeometry(FixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, FixedPanelWidth, height);
+    const int middleWidth = qMax(m_minimumPanelWidth, event->size().width() - 2 * m_fixedPanelWidth - 2 * PanelGap);
+    m_panels[0]->setGeometry(0, PanelGap, m_fixedPanelWidth, height);
+    m_panels[1]->setGeometry(m_fixedPanelWidth + PanelGap, PanelGap, middleWidth, height);
+    m_panels[2]->setGeometry(m_fixedPanelWidth + middleWidth + 2 * PanelGap, PanelGap, m_fixedPanelWidth, height);
 }
 
 void StatusBar::showTimeAndScheduleNext()

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/LayoutScale.h"
+
 #include <QStatusBar>
 
 class QLabel;
 class QTimer;
 
 // Three panels: a fixed note, the message panel that takes the remaining width, and the
-// time of day in the system's short format, kept current by the bar itself.
+// time of day in the system's short format, kept current by the bar itself. The panels'
+// widths follow the window's layout scale.
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    explicit StatusBar(QWidget* parent = nullptr);
+    explicit StatusBar(const LayoutScale& scale, QWidget* parent = nullptr);
 
     // Panels are numbered 1 to 3.
     QLabel* panel(int number) const;
@@ -23,6 +26,8 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void showTimeAndScheduleNext();
 
+    const int m_fixedPanelWidth;
+    const int m_minimumPanelWidth;
     QLabel* m_panels[3];
     QTimer* m_clock;
 };

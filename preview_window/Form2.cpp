@@ -4,13 +4,14 @@
 #include "browser/HtmlDocument.h"
 #include "browser/PreviewBrowser.h"
 #include "generation/PreviewPage.h"
+#include "platform/FrameCentring.h"
+#include "platform/LayoutScale.h"
 
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 
 namespace {
 
@@ -29,16 +30,16 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("代码预览"));
-    setFixedSize(271, 111);
-    // By its client area: the frame is not known before the window manager has drawn it.
-    move(screen()->availableGeometry().center() - rect().center());
+    const LayoutScale layout(font());
+    setFixedSize(layout.size(4065, 1665));
+    new FrameCentring(this);
 
     // Created in tab order, then stacked: the bar on top, the visible browser at the bottom.
     // The engine relinks a browser into the tab chain when it makes its input widget; the
     // spare browser, hidden, never makes one and never takes the focus.
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 88, 273, 25);
+    Picture1->setGeometry(layout.rect(0, 1320, 4095, 375));
     // Opaque, so the bar hides the browser's lower strip.
     Picture1->setAutoFillBackground(true);
     Picture1->setMouseTracking(true);
@@ -46,7 +47,7 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
 
     Label1 = new QLabel(QStringLiteral("刷新页面"), Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(108, 4);
+    Label1->move(layout.point(1620, 60));
     Label1->adjustSize();
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
@@ -55,12 +56,12 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
     // draws nothing for it and Tab cannot lose the focus in it.
     WebBrowser2 = new PreviewBrowser(this);
     WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
-    WebBrowser2->setGeometry(448, 48, 113, 65);
+    WebBrowser2->setGeometry(layout.rect(6720, 720, 1695, 975));
     WebBrowser2->hide();
 
     WebBrowser1 = new PreviewBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(-8, -8, 305, 121);
+    WebBrowser1->setGeometry(layout.rect(-120, -120, 4575, 1815));
     WebBrowser1->lower();
     Picture1->raise();
 

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""Draws the pictures in assets/: the two badges, the style-2 icon, the window icon in every
-size the icon theme gets, and the hand pointer. Needs Debian's python3-pil and fonts-wqy-microhei; the build itself needs
-neither, since the results are committed. Run it again after changing the artwork:
+"""Draws the pictures in assets/: the two badges, the style-2 icon and the hand pointer, each
+once at its own size and once at twice that size ("@2x") for screens of more than one device
+pixel per pixel, and the window icon in every size the icon theme gets. Needs Debian's
+python3-pil and fonts-wqy-microhei; the build itself needs neither, since the results are
+committed. Run it again after changing the artwork:
 
     tools/make_assets.py
 """
 
+import re
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
@@ -30,25 +33,34 @@ ONLINE_DELAYS = [1000, 500, 100, 100, 100, 100, 1000]
 STYLE2_DELAYS = [2000, 0, 0, 0, 0, 0, 0]
 
 
-def smooth(size, draw):
-    """Calls draw(ImageDraw, scale) on an enlarged transparent canvas and returns it at size."""
-    big = Image.new("RGBA", (size[0] * SCALE, size[1] * SCALE), (0, 0, 0, 0))
-    draw(ImageDraw.Draw(big), SCALE)
-    return big.resize(size, Image.LANCZOS)
+# The device pixels per pixel each picture is drawn for; 2 is saved with "@2x" in its name.
+RATIOS = [1, 2]
+
+
+def file_name(stem, suffix, ratio):
+    return f"{stem}{'' if ratio == 1 else f'@{ratio}x'}.{suffix}"
+
+
+def smooth(size, draw, ratio=1):
+    """Calls draw(ImageDraw, scale) on an enlarged transparent canvas and returns it at size
+    times ratio; draw gives its coordinates in pixels of size."""
+    big = Image.new("RGBA", (size[0] * ratio * SCALE, size[1] * ratio * SCALE), (0, 0, 0, 0))
+    draw(ImageDraw.Draw(big), SCALE * ratio)
+    return big.resize((size[0] * ratio, size[1] * ratio), Image.LANCZOS)
 
 
 def scaled(box, s):
     return [round(v * s) for v in box]
 
 
-def badge_shape(size, fill, border):
+def badge_shape(size, fill, border, ratio):
     def draw(d, s):
         d.rounded_rectangle(scaled((0, 0, size[0], size[1]), s), radius=4 * s, fill=border)
         d.rounded_rectangle(scaled((1, 1, size[0] - 1, size[1] - 1), s), radius=3 * s, fill=fill)
-    return smooth(size, draw)
+    return smooth(size, draw, ratio)
 
 
-def face(size, origin, diameter, fill, rim, pose):
+def face(size, origin, diameter, fill, rim, pose, ratio):
     """A round face. pose: eyes 'open', 'half' or 'shut'; gaze -1/0/1; lift in pixels; grin."""
     x0, y0 = origin[0], origin[1] - pose.get("lift", 0)
 
@@ -64,13 +76,14 @@ def face(size, origin, diameter, fill, rim, pose):
         mouth = (x0 + diameter * 0.28, y0 + diameter * 0.42, x0 + diameter * 0.72, y0 + diameter * 0.80)
         span = (20, 160) if pose.get("grin") else (35, 145)
         d.arc(scaled(mouth, s), span[0], span[1], fill=WHITE, width=max(1, round(0.9 * s)))
-    return smooth(size, draw)
+    return smooth(size, draw, ratio)
 
 
-def text_layer(size, origin, text, colour):
-    layer = Image.new("RGBA", size, (0, 0, 0, 0))
-    font = ImageFont.truetype(FONT, 12)
-    ImageDraw.Draw(layer).text(origin, text, font=font, fill=colour + (255,))
+def text_layer(size, origin, text, colour, ratio):
+    """The text set anew at the ratio's size, so its strokes are hinted for those pixels."""
+    layer = Image.new("RGBA", (size[0] * ratio, size[1] * ratio), (0, 0, 0, 0))
+    font = ImageFont.truetype(FONT, 12 * ratio)
+    ImageDraw.Draw(layer).text((origin[0] * ratio, origin[1] * ratio), text, font=font, fill=colour + (255,))
     return layer
 
 
@@ -162,16 +175,16 @@ def check_gif(path, size, delays, transparent):
     assert loops == ([0] if len(delays) > 1 else []), (path, loops)
 
 
-def offline_badge():
+def offline_badge(ratio):
     size = (77, 18)
-    background = Image.new("RGBA", size, WHITE + (255,))
+    background = Image.new("RGBA", (size[0] * ratio, size[1] * ratio), WHITE + (255,))
     frame = flatten([
         background,
-        badge_shape(size, GREY_BADGE, GREY_BORDER),
-        face(size, (3, 2), 14, GREY_FACE, GREY_TEXT, {"eyes": "half"}),
-        text_layer(size, (21, 2), "给我留言", GREY_TEXT),
+        badge_shape(size, GREY_BADGE, GREY_BORDER, ratio),
+        face(size, (3, 2), 14, GREY_FACE, GREY_TEXT, {"eyes": "half"}, ratio),
+        text_layer(size, (21, 2), "给我留言", GREY_TEXT, ratio),
     ])
-    save_gif(ASSETS / "offline.gif", [frame], [0], transparent=False)
+    save_gif(ASSETS / file_name("offline", "gif", ratio), [frame], [0], transparent=False)
 
 
 ONLINE_POSES = [
@@ -185,23 +198,25 @@ ONLINE_POSES = [
 ]
 
 
-def online_badge():
+def online_badge(ratio):
     size = (77, 19)
-    badge = badge_shape(size, YELLOW_BADGE, YELLOW_BORDER)
-    words = text_layer(size, (21, 3), "和我联系", RED_TEXT)
-    frames = [flatten([badge, face(size, (3, 3), 14, BLUE_FACE, BLUE_RIM, pose), words])
+    badge = badge_shape(size, YELLOW_BADGE, YELLOW_BORDER, ratio)
+    words = text_layer(size, (21, 3), "和我联系", RED_TEXT, ratio)
+    frames = [flatten([badge, face(size, (3, 3), 14, BLUE_FACE, BLUE_RIM, pose, ratio), words])
               for pose in ONLINE_POSES]
-    save_gif(ASSETS / "online.gif", frames, ONLINE_DELAYS, transparent=True)
+    save_gif(ASSETS / file_name("online", "gif", ratio), frames, ONLINE_DELAYS, transparent=True)
 
 
-def style2_icon():
+def style2_icon(ratio):
     size = (16, 16)
-    frames = [face(size, (1, 1), 14, BLUE_FACE, BLUE_RIM, pose) for pose in ONLINE_POSES]
-    save_gif(ASSETS / "style2.gif", frames, STYLE2_DELAYS, transparent=True)
+    frames = [face(size, (1, 1), 14, BLUE_FACE, BLUE_RIM, pose, ratio) for pose in ONLINE_POSES]
+    save_gif(ASSETS / file_name("style2", "gif", ratio), frames, STYLE2_DELAYS, transparent=True)
 
 
-# The window icon and the hicolor theme's icons, one file a size.
-ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+def icon_sizes():
+    """The window icon's and the hicolor theme's sizes, one file a size, as the build lists them."""
+    listed = re.search(r"set\(CORVELLA_ICON_SIZES ([0-9 ]+)\)", (ASSETS / "CMakeLists.txt").read_text())
+    return [int(size) for size in listed.group(1).split()]
 
 
 def window_icon(size):
@@ -237,25 +252,29 @@ HAND_INSIDE = [
 ]
 
 
-def hand_pointer():
-    """Two colours with a mask: the inside white, every pixel beside it black, the rest clear."""
+def hand_pointer(ratio):
+    """Two colours with a mask: the inside white, every pixel within ratio steps of it black,
+    the rest clear. At twice the size the outline keeps its width and its corners are cut, so
+    the fingers come out rounder than the small hand doubled."""
     inside = {(x, y) for left, top, right, bottom in HAND_INSIDE
-              for x in range(left, right + 1) for y in range(top, bottom + 1)}
-    outline = {(x + dx, y + dy) for x, y in inside
-               for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))} - inside
-    hand = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+              for x in range(left * ratio, (right + 1) * ratio) for y in range(top * ratio, (bottom + 1) * ratio)}
+    steps = [(dx, dy) for dx in range(-ratio, ratio + 1) for dy in range(-ratio, ratio + 1)
+             if 0 < abs(dx) + abs(dy) <= ratio]
+    outline = {(x + dx, y + dy) for x, y in inside for dx, dy in steps} - inside
+    hand = Image.new("RGBA", (32 * ratio, 32 * ratio), (0, 0, 0, 0))
     for point in outline:
         hand.putpixel(point, (0, 0, 0, 255))
     for point in inside:
         hand.putpixel(point, WHITE + (255,))
-    assert hand.getpixel((5, 0)) == (0, 0, 0, 255), "the fingertip must be at the hot spot"
-    hand.save(ASSETS / "hand.png")
+    assert hand.getpixel((5 * ratio, 0)) == (0, 0, 0, 255), "the fingertip must be at the hot spot"
+    hand.save(ASSETS / file_name("hand", "png", ratio))
 
 
 if __name__ == "__main__":
-    offline_badge()
-    online_badge()
-    style2_icon()
-    for icon_size in ICON_SIZES:
+    for picture_ratio in RATIOS:
+        offline_badge(picture_ratio)
+        online_badge(picture_ratio)
+        style2_icon(picture_ratio)
+        hand_pointer(picture_ratio)
+    for icon_size in icon_sizes():
         window_icon(icon_size)
-    hand_pointer()

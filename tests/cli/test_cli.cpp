@@ -1,15 +1,12 @@
-#include "presence/PresenceSettings.h"
+#include "tests/cli/ExpectedCode.h"
+#include "tests/cli/JsonLinesReader.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
-
-#include "generation/Utf16Text.h"
-#include "generation/Utf8UrlEncoding.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,15 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace {
-
-const QByteArray Base = QString::fromUtf16(PresenceBaseUrl.data(), qsizetype(PresenceBaseUrl.size())).toUtf8();
 
 struct Run {
     int exitCode = -1;
@@ -65,6 +59,16 @@ bool IsOneMessageLine(const QByteArray& err)
     return !utf8.hasError() && err.startsWith("corvella-code: ") && err.endsWith('\n') && err.count('\n') == 1;
 }
 
+// A run through the shell, which can close or redirect the program's descriptors first.
+Run RunProgramThroughShell(const QString& redirection, const QStringList& arguments,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, CORVELLA_CODE_PROGRAM} + arguments);
+    return Finish(process);
+}
+
 // QProcess only passes valid UTF-8, so raw bytes go through the shell's printf.
 Run RunProgramWithBytes(const QList<QByteArray>& arguments)
 {
@@ -79,121 +83,6 @@ Run RunProgramWithBytes(const QList<QByteArray>& arguments)
     process.start("/bin/sh", {"-c", script, CORVELLA_CODE_PROGRAM});
     return Finish(process);
 }
-
-QByteArray Html(const QByteArray& name, char style, const QByteArray& hover)
-{
-    const QByteArray s = QByteArray("&s=") + style;
-    return "<a target=\"_blank\" href=\"" + Base + "/msg.ww?v=2&uid=" + name + s + "\"><img border=\"0\" src=\"" + Base
-        + "/online.ww?v=2&uid=" + name + s + "\" alt=\"" + hover + "\" title=\"" + hover + "\""
-        + (style == '1' ? " /></a>" : "/></a>");
-}
-
-QByteArray Ubb(const QByteArray& name, char style)
-{
-    const QByteArray s = QByteArray("&s=") + style;
-    return "[url=" + Base + "/msg.ww?v=2&uid=" + name + s + "]\r\n[img]" + Base + "/online.ww?v=2&uid=" + name + s
-        + "[/img][/url]";
-}
-
-QByteArray Markdown(const QByteArray& name, char style, const QByteArray& altText)
-{
-    const QByteArray s = QByteArray("&s=") + style;
-    return "[![" + altText + "](" + Base + "/online.ww?v=2&uid=" + name + s + ")](" + Base + "/msg.ww?v=2&uid=" + name
-        + s + ")";
-}
-
-// Lines of JSON as a strict parser reads them: Python's, which refuses raw control
-// characters in strings and invalid UTF-8, unlike QJsonDocument. What it read comes back
-// escaped to ASCII, for QJsonDocument to hand over.
-std::optional<QList<QJsonObject>> ReadJsonLines(const QByteArray& lines)
-{
-    const char* script = "import json, sys\n"
-                         "data = sys.stdin.buffer.read()\n"
-                         "if not data.endswith(b'\\n'): sys.exit('no line break at the end')\n"
-                         "for line in data[:-1].split(b'\\n'):\n"
-                         "    value = json.loads(line.decode('utf-8'))\n"
-                         "    if not isinstance(value, dict): sys.exit('not an object')\n"
-                         "    print(json.dumps(value, ensure_ascii=True))\n";
-    QProcess python;
-    python.start("python3", {"-c", script});
-    python.write(lines);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning() << "python3 refused the lines:" << python.readAllStandardError();
-        return std::nullopt;
-    }
-    QList<QJsonObject> objects;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            objects.append(QJsonDocument::fromJson(line).object());
-    }
-    return objects;
-}
-
-QJsonObject JsonOf(std::initializer_list<QPair<QString, QString>> members)
-{
-    QJsonObject object;
-    for (const auto& [key, value] : members)
-        object.insert(key, value);
-    return object;
-}
-
-// What a CommonMark reader makes of a snippet: the shape of its tree, one "text" standing
-// for any run of text nodes, and the link's and image's destinations and alt text.
-struct ReadMarkdown {
-    QString shape;
-    QString chat;
-    QString image;
-    QString altText;
-};
-
-ReadMarkdown ReadThroughCmark(const QByteArray& markdown)
-{
-    QProcess cmark;
-    cmark.start("cmark", {"--to", "xml"});
-    cmark.write(markdown);
-    cmark.closeWriteChannel();
-    if (!cmark.waitForFinished(10000) || cmark.exitCode() != 0)
-        return {"cmark failed", {}, {}, {}};
-    // cmark writes tabs, line breaks and carriage returns raw, where an XML reader would turn
-    // them into spaces (attributes) or line feeds (text); references keep them.
-    QByteArray xml;
-    bool inTag = false;
-    for (const char c : cmark.readAllStandardOutput()) {
-        inTag = c == '<' || (inTag && c != '>');
-        if (c == '\r' || (inTag && (c == '\n' || c == '\t')))
-            xml += "&#" + QByteArray::number(int(c)) + ';';
-        else
-            xml += c;
-    }
-    ReadMarkdown read;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            read.shape += ')';
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QString name = reader.name().toString();
-        const bool follows = !read.shape.isEmpty() && !read.shape.endsWith('(');
-        if (name == "text") {
-            read.altText += reader.readElementText();
-            if (!read.shape.endsWith("text"))
-                read.shape += follows ? " text" : "text";
-            continue;
-        }
-        read.shape += (follows ? " " : "") + name + '(';
-        if (name == "link")
-            read.chat = reader.attributes().value("destination").toString();
-        if (name == "image")
-            read.image = reader.attributes().value("destination").toString();
-    }
-    if (reader.hasError())
-        read.shape += " XML error: " + reader.errorString();
-    return read;
-}
-
-const QByteArray Zhongwen = "%E4%B8%AD%E6%96%87";
 
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
 const QByteArray Online = "当前在线\n";
@@ -337,12 +226,10 @@ class TestCli : public QObject {
 private slots:
     void outputs_data();
     void outputs();
+    void helpAndVersion_data();
+    void helpAndVersion();
     void refusals_data();
     void refusals();
-    void invalidUtf8_data();
-    void invalidUtf8();
-    void help_data();
-    void help();
     void queryResults_data();
     void queryResults();
     void queryHostNotFound();
@@ -360,10 +247,14 @@ private slots:
     void namesFile();
     void namesFileRefusals_data();
     void namesFileRefusals();
-    void jsonLines_data();
-    void jsonLines();
-    void markdownThroughCmark_data();
-    void markdownThroughCmark();
+    void namesBeyondTheLimit_data();
+    void namesBeyondTheLimit();
+    void unwritableOutput_data();
+    void unwritableOutput();
+    void messagesInALegacyLocale_data();
+    void messagesInALegacyLocale();
+    void generatingLoadsNoQt_data();
+    void generatingLoadsNoQt();
     void severalQueries_data();
     void severalQueries();
     void parallelQueries_data();
@@ -376,6 +267,8 @@ private slots:
     void completionOffersWhatHelpLists();
 };
 
+// What the parser and the printer make of each argument is tested in process; here, that
+// the program prints it on stdout, says nothing on stderr and exits 0.
 void TestCli::outputs_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -383,61 +276,11 @@ void TestCli::outputs_data()
 
     const QString zw = QStringLiteral("中文");
     QTest::newRow("defaults") << QStringList{zw} << Html(Zhongwen, '1', "") + "\n";
-    QTest::newRow("style 1 named") << QStringList{"--style", "1", zw} << Html(Zhongwen, '1', "") + "\n";
-    QTest::newRow("style 2") << QStringList{"--style", "2", zw} << Html(Zhongwen, '2', "") + "\n";
-    QTest::newRow("hover") << QStringList{"--hover", QStringLiteral("和我联系"), zw}
-                           << Html(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("hover with markup, style 2") << QStringList{"--style", "2", "--hover", "say \"<&\"", zw}
-                                                << Html(Zhongwen, '2', "say &quot;<&amp;&quot;") + "\n";
-    QTest::newRow("hover that looks like an option")
-        << QStringList{"--hover", "--ubb", "u"} << Html("u", '1', "--ubb") + "\n";
-    QTest::newRow("UBB style 1 keeps CRLF") << QStringList{"--ubb", zw} << Ubb(Zhongwen, '1') + "\n";
-    QTest::newRow("UBB style 2 ignores hover")
-        << QStringList{"--style", "2", "--ubb", "--hover", "x", zw} << Ubb(Zhongwen, '2') + "\n";
-    QTest::newRow("options after the name") << QStringList{zw, "--ubb", "--style", "2"} << Ubb(Zhongwen, '2') + "\n";
-    QTest::newRow("last style wins") << QStringList{"--style", "2", "--style", "1", "u"} << Html("u", '1', "") + "\n";
-    QTest::newRow("one-space name") << QStringList{" "} << Html(" ", '1', "") + "\n";
-    QTest::newRow("ampersand and hash in the name") << QStringList{"a&b#c"} << Html("a&b#c", '1', "") + "\n";
-    QTest::newRow("name after --") << QStringList{"--", "--ubb"} << Html("--ubb", '1', "") + "\n";
-    QTest::newRow("dash alone is a name") << QStringList{"-"} << Html("-", '1', "") + "\n";
-    QTest::newRow("non-BMP name") << QStringList{QStringLiteral("😀")} << Html("%ED%A0%BD%ED%B8%80", '1', "") + "\n";
-    QTest::newRow("encode") << QStringList{"--encode", zw} << Zhongwen + "\n";
-    QTest::newRow("encode, name first") << QStringList{zw, "--encode"} << Zhongwen + "\n";
-    QTest::newRow("encode reserved ascii") << QStringList{"--encode", "a b&c=d#e%41"} << QByteArray("a b&c=d#e%41\n");
-    QTest::newRow("encode non-BMP as a surrogate pair")
-        << QStringList{"--encode", QStringLiteral("a😀")} << QByteArray("a%ED%A0%BD%ED%B8%80\n");
-
-    QTest::newRow("style joined by =") << QStringList{"--style=2", zw} << Html(Zhongwen, '2', "") + "\n";
-    QTest::newRow("short style") << QStringList{"-s", "2", zw} << Html(Zhongwen, '2', "") + "\n";
-    QTest::newRow("short style joined") << QStringList{"-s2", zw} << Html(Zhongwen, '2', "") + "\n";
-    QTest::newRow("short UBB") << QStringList{"-u", zw} << Ubb(Zhongwen, '1') + "\n";
-    QTest::newRow("short options bundled") << QStringList{"-us2", zw} << Ubb(Zhongwen, '2') + "\n";
-    QTest::newRow("short hover") << QStringList{"-t", QStringLiteral("和我联系"), zw}
-                                 << Html(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("hover joined by =, holding =") << QStringList{"--hover=a=b", "u"} << Html("u", '1', "a=b") + "\n";
-    QTest::newRow("empty hover joined by =") << QStringList{"--hover=", "u"} << Html("u", '1', "") + "\n";
-    QTest::newRow("short hover that looks like an option")
-        << QStringList{"-t", "-u", "u"} << Html("u", '1', "-u") + "\n";
-    QTest::newRow("long option shortened") << QStringList{"--sty", "2", "--mark", "u"} << Markdown("u", '2', "") + "\n";
-    QTest::newRow("short encode") << QStringList{"-e", zw} << Zhongwen + "\n";
-    QTest::newRow("markdown") << QStringList{"--markdown", "--hover", QStringLiteral("和我联系"), zw}
-                              << Markdown(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("short markdown, style 2, escaped hover")
-        << QStringList{"-m", "-s", "2", "-t", "[a]", "u"} << Markdown("u", '2', "\\[a\\]") + "\n";
-    QTest::newRow("options after -- are names")
-        << QStringList{"-u", "--", "-s", "--style=2"} << Ubb("-s", '1') + "\n\n" + Ubb("--style=2", '1') + "\n\n";
-    QTest::newRow("several names, a blank line after each")
-        << QStringList{"a", zw, "-"}
-        << Html("a", '1', "") + "\n\n" + Html(Zhongwen, '1', "") + "\n\n" + Html("-", '1', "") + "\n\n";
-    QTest::newRow("several names between options")
-        << QStringList{"a", "-u", "b", "-s", "2"} << Ubb("a", '2') + "\n\n" + Ubb("b", '2') + "\n\n";
+    QTest::newRow("UBB keeps CRLF") << QStringList{"-us2", zw} << Ubb(Zhongwen, '2') + "\n";
     QTest::newRow("several names, markdown")
         << QStringList{"-m", "a", "b"} << Markdown("a", '1', "") + "\n\n" + Markdown("b", '1', "") + "\n\n";
     QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na b\nc\n";
-    QTest::newRow("version") << QStringList{"--version"} << QByteArray("corvella-code " CORVELLA_VERSION "\n");
-    QTest::newRow("short version") << QStringList{"-V"} << QByteArray("corvella-code " CORVELLA_VERSION "\n");
-    QTest::newRow("version wins over what follows")
-        << QStringList{"u", "-V", "--bogus"} << QByteArray("corvella-code " CORVELLA_VERSION "\n");
+    QTest::newRow("JSON") << QStringList{"--json", "-e", "a"} << QByteArray("{\"name\":\"a\",\"encoded\":\"a\"}\n");
 }
 
 void TestCli::outputs()
@@ -450,124 +293,46 @@ void TestCli::outputs()
     QCOMPARE(run.out, expected);
 }
 
-void TestCli::refusals_data()
+void TestCli::helpAndVersion_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("message");
-
-    QTest::newRow("unknown option") << QStringList{"--bogus", "u"} << QByteArray("未知的选项 --bogus");
-    QTest::newRow("short unknown option") << QStringList{"-x", "u"} << QByteArray("未知的选项 -x");
-    QTest::newRow("style 3") << QStringList{"--style", "3", "u"} << QByteArray("样式只能是 1 或 2");
-    QTest::newRow("style 0") << QStringList{"--style", "0", "u"} << QByteArray("样式只能是 1 或 2");
-    QTest::newRow("style with extra") << QStringList{"--style", "1x", "u"} << QByteArray("样式只能是 1 或 2");
-    QTest::newRow("style without a value") << QStringList{"u", "--style"} << QByteArray("--style 后面缺少值");
-    QTest::newRow("hover without a value") << QStringList{"u", "--hover"} << QByteArray("--hover 后面缺少值");
-    QTest::newRow("no arguments") << QStringList{} << QByteArray("缺少用户名");
-    QTest::newRow("options but no name") << QStringList{"--ubb", "--style", "2"} << QByteArray("缺少用户名");
-    QTest::newRow("encode without a name") << QStringList{"--encode"} << QByteArray("缺少用户名");
-    QTest::newRow("encode with a generation option")
-        << QStringList{"--encode", "--ubb", "u"} << QByteArray("--encode 不能与 --ubb 一起使用");
-    QTest::newRow("empty name") << QStringList{""} << QByteArray("请输入用户名");
-    QTest::newRow("empty name with options") << QStringList{"--ubb", ""} << QByteArray("请输入用户名");
-    QTest::newRow("empty name to encode") << QStringList{"--encode", ""} << QByteArray("请输入用户名");
-    QTest::newRow("timeout without a query")
-        << QStringList{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
-    QTest::newRow("base without a query")
-        << QStringList{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 一起使用");
-    QTest::newRow("encode with a timeout")
-        << QStringList{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
-    QTest::newRow("query and encode") << QStringList{"--query", "--encode", "u"}
-                                      << QByteArray("--query 不能与 --encode 一起使用");
-    QTest::newRow("encode and query") << QStringList{"--encode", "u", "--query"}
-                                      << QByteArray("--encode 不能与 --query 一起使用");
-    QTest::newRow("query with a generation option")
-        << QStringList{"--query", "--style", "2", "u"} << QByteArray("--query 不能与 --style 一起使用");
-    QTest::newRow("query without a name") << QStringList{"--query", "--timeout", "5"} << QByteArray("缺少用户名");
-    QTest::newRow("timeout without a value")
-        << QStringList{"--query", "u", "--timeout"} << QByteArray("--timeout 后面缺少值");
-    QTest::newRow("base without a value") << QStringList{"--query", "u", "--base"} << QByteArray("--base 后面缺少值");
-
-    QTest::newRow("short style without a value") << QStringList{"u", "-s"} << QByteArray("-s 后面缺少值");
-    QTest::newRow("bundled hover without a value") << QStringList{"u", "-ut"} << QByteArray("-t 后面缺少值");
-    QTest::newRow("shortened option without a value") << QStringList{"u", "--sty"} << QByteArray("--style 后面缺少值");
-    QTest::newRow("short style joined to a wrong value")
-        << QStringList{"-s3", "u"} << QByteArray("样式只能是 1 或 2, 不能是 \"3\"");
-    QTest::newRow("style joined by = to nothing")
-        << QStringList{"--style=", "u"} << QByteArray("样式只能是 1 或 2, 不能是 \"\"");
-    QTest::newRow("a switch given a value") << QStringList{"--ubb=1", "u"} << QByteArray("--ubb 不接受值");
-    QTest::newRow("ambiguous shortening")
-        << QStringList{"--h", "u"} << QByteArray("选项 --h 不明确, 可以是 --hover, --help");
-    QTest::newRow("unknown option with a value") << QStringList{"--bogus=1", "u"} << QByteArray("未知的选项 --bogus");
-    QTest::newRow("unknown short option in a bundle") << QStringList{"-uxs", "2", "u"} << QByteArray("未知的选项 -x");
-    QTest::newRow("unknown Chinese short option")
-        << QStringList{QStringLiteral("-中文")} << QByteArray("未知的选项 -中");
-    QTest::newRow("an error before the version") << QStringList{"--bogus", "-V"} << QByteArray("未知的选项 --bogus");
-    QTest::newRow("short query and encode")
-        << QStringList{"-qe", "u"} << QByteArray("--query 不能与 --encode 一起使用");
-    QTest::newRow("UBB and markdown") << QStringList{"-u", "-m", "u"} << QByteArray("--ubb 不能与 --markdown 一起使用");
-    QTest::newRow("markdown and UBB") << QStringList{"--markdown", "--ubb", "u"}
-                                      << QByteArray("--markdown 不能与 --ubb 一起使用");
-    QTest::newRow("encode with markdown")
-        << QStringList{"-e", "-m", "u"} << QByteArray("--encode 不能与 --markdown 一起使用");
-    QTest::newRow("query with a short hover")
-        << QStringList{"-q", "-t", "x", "u"} << QByteArray("--query 不能与 --hover 一起使用");
-    QTest::newRow("jobs without a query")
-        << QStringList{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 一起使用");
-    QTest::newRow("names file and names")
-        << QStringList{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
-    QTest::newRow("names file twice") << QStringList{"--names", "a", "--names", "b"}
-                                      << QByteArray("--names 只能给出一次");
-    QTest::newRow("names without a value") << QStringList{"--names"} << QByteArray("--names 后面缺少值");
-    QTest::newRow("empty name among several")
-        << QStringList{"a", "", "b"} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("help") << QStringList{"u", "--help"} << QByteArray("用法:\n");
+    QTest::newRow("short help") << QStringList{"-h"} << QByteArray("用法:\n");
+    QTest::newRow("version") << QStringList{"--version"} << QByteArray("corvella-code " CORVELLA_VERSION "\nCopyright ");
+    QTest::newRow("short version") << QStringList{"-V", "--bogus"}
+                                   << QByteArray("corvella-code " CORVELLA_VERSION "\nCopyright ");
 }
 
-void TestCli::refusals()
+void TestCli::helpAndVersion()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, start);
     const Run run = RunProgram(arguments);
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY2(IsOneMessageLine(run.err), run.err.constData());
-    if (message.startsWith("请输入用户名"))
-        QCOMPARE(run.err, "corvella-code: " + message + "\n");
-    else
-        QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith(start), run.out.constData());
 }
 
-void TestCli::invalidUtf8_data()
+// Each refusal's message is tested in process; here, that a refusal prints nothing on stdout,
+// one line on stderr and exits 2, also for bytes that are not UTF-8.
+void TestCli::refusals_data()
 {
     QTest::addColumn<QList<QByteArray>>("arguments");
     QTest::addColumn<QByteArray>("message");
 
+    QTest::newRow("unknown option") << QList<QByteArray>{"--bogus", "u"} << QByteArray("未知的选项 --bogus");
+    QTest::newRow("empty name among several")
+        << QList<QByteArray>{"a", "", "b"} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
     QTest::newRow("name FF") << QList<QByteArray>{"a\xFF"}
                              << QByteArray("第 1 个用户名 \"a\\xFF\" 不是有效的 UTF-8 文本");
-    QTest::newRow("overlong name") << QList<QByteArray>{"\xC0\xAF"}
-                                   << QByteArray("\"\\xC0\\xAF\" 不是有效的 UTF-8 文本");
-    QTest::newRow("encoded surrogate name")
-        << QList<QByteArray>{"--encode", "\xED\xA0\xBD"} << QByteArray("\"\\xED\\xA0\\xBD\" 不是有效的 UTF-8 文本");
-    QTest::newRow("truncated second name")
-        << QList<QByteArray>{"a", "\xE4\xB8"} << QByteArray("第 2 个用户名 \"\\xE4\\xB8\" 不是有效的 UTF-8 文本");
-    QTest::newRow("hover") << QList<QByteArray>{"--hover", "\xE4\x41\x41", "u"}
-                           << QByteArray("--hover 的值 \"\\xE4AA\" 不是有效的 UTF-8 文本");
-    QTest::newRow("unknown long option") << QList<QByteArray>{"--bo\xFFgus", "u"}
-                                         << QByteArray("未知的选项 --bo\\xFFgus");
-    QTest::newRow("unknown short option") << QList<QByteArray>{"-\xFF", "u"} << QByteArray("未知的选项 -\\xFF");
-    QTest::newRow("unknown short option, a truncated character")
-        << QList<QByteArray>{"-\xE4\xB8", "u"} << QByteArray("未知的选项 -\\xE4\\xB8");
-    QTest::newRow("style") << QList<QByteArray>{"--style", QByteArray("\xFE") + '2', "u"}
-                           << QByteArray("样式只能是 1 或 2, 不能是 \"\\xFE2\"");
-    QTest::newRow("timeout") << QList<QByteArray>{"-q", "--timeout=\xC3", "u"} << QByteArray("不能是 \"\\xC3\"");
-    QTest::newRow("jobs") << QList<QByteArray>{"-q", "--jobs", "4\x80", "u"} << QByteArray("不能是 \"4\\x80\"");
-    QTest::newRow("base") << QList<QByteArray>{"-q", "--base", "http://\xFF", "u"}
-                          << QByteArray("不能是 \"http://\\xFF\"");
-    QTest::newRow("a line break in a value stays on the line")
-        << QList<QByteArray>{"-s", "1\n2", "u"} << QByteArray("不能是 \"1\\x0A2\"");
-    QTest::newRow("valid Chinese stays") << QList<QByteArray>{"-s", "二", "u"} << QByteArray("不能是 \"二\"");
+    QTest::newRow("an error before the version") << QList<QByteArray>{"--bogus", "-V"}
+                                                 << QByteArray("未知的选项 --bogus");
+    QTest::newRow("names file and names") << QList<QByteArray>{"--names", "-", "u"}
+                                          << QByteArray("--names 不能与用户名参数一起使用");
 }
 
-void TestCli::invalidUtf8()
+void TestCli::refusals()
 {
     QFETCH(QList<QByteArray>, arguments);
     QFETCH(QByteArray, message);
@@ -576,30 +341,6 @@ void TestCli::invalidUtf8()
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(IsOneMessageLine(run.err), run.err.toHex(' ').constData());
     QVERIFY2(run.err.contains(message), run.err.constData());
-}
-
-void TestCli::help_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("alone") << QStringList{"--help"};
-    QTest::newRow("after a name and options") << QStringList{"u", "--ubb", "--help"};
-    QTest::newRow("short") << QStringList{"-h"};
-    QTest::newRow("before an unknown option") << QStringList{"-h", "--bogus"};
-}
-
-void TestCli::help()
-{
-    QFETCH(QStringList, arguments);
-    const Run run = RunProgram(arguments);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.err, QByteArray());
-    QVERIFY(run.out.startsWith("用法:\n"));
-    for (const char* mentioned :
-         {"--style 1|2", "--ubb",          "--hover",     "--encode",     "--help",      "--query",    "--timeout",
-          "--base",      "--markdown",     "--names",     "--json",       "--jobs",      "--version",  "-s, --style",
-          "-u, --ubb",   "-m, --markdown", "-t, --hover", "-e, --encode", "-q, --query", "-h, --help", "-V, --version"})
-        QVERIFY2(run.out.contains(mentioned), mentioned);
-    QVERIFY2(run.out.contains("(默认: " + Base + ")"), "the built-in presence address");
 }
 
 void TestCli::queryResults_data()
@@ -795,31 +536,21 @@ void TestCli::queryTimeout()
     QVERIFY2(elapsedMs >= seconds * 1000 && elapsedMs < seconds * 1000 + 2000, QByteArray::number(elapsedMs));
 }
 
+// Each refusal's message is tested in process; here, that a refused query asks nothing.
 void TestCli::queryRefusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    const QByteArray badTimeout = "等待时间只能是 1 到 86400 之间的整数秒";
-    const QByteArray badBase = "服务地址必须以 http:// 或 https:// 开头";
     QTest::newRow("empty name") << QStringList{""} << QByteArray("请输入用户名");
-    QTest::newRow("empty name after a timeout") << QStringList{"--timeout", "5", ""} << QByteArray("请输入用户名");
     QTest::newRow("empty name among several")
         << QStringList{"a", ""} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
-    for (const char* jobs : {"0", "33", "-1", "", "2x", "04x"})
-        QTest::addRow("jobs \"%s\"", jobs)
-            << QStringList{"--jobs", jobs, "u"}
-            << "同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"" + QByteArray(jobs) + "\"";
-    for (const char* timeout :
-         {"0", "-1", "00", "abc", "", "1.5", "10s", "+5", " 5", "1e3", "86401", "99999999999999999999"})
-        QTest::addRow("timeout \"%s\"", timeout)
-            << QStringList{"--timeout", timeout, "u"} << badTimeout + ", 不能是 \"" + timeout + "\"";
-    for (const char* base :
-         {"ftp://127.0.0.1", "127.0.0.1", "http://", "http:///online", "http://127.0.0.1/", "http://127.0.0.1?x=1",
-          "http://127.0.0.1#top", "http://127.0.0.1 x", "HTTP://127.0.0.1", ""})
-        QTest::addRow("base \"%s\"", base)
-            << QStringList{"--base", base, "u"}
-            << badBase + ", 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \"" + base + "\"";
+    QTest::newRow("jobs \"0\"") << QStringList{"--jobs", "0", "u"}
+                                << QByteArray("同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"0\"");
+    QTest::newRow("timeout \"1.5\"") << QStringList{"--timeout", "1.5", "u"}
+                                     << QByteArray("等待时间只能是 1 到 86400 之间的整数秒, 不能是 \"1.5\"");
+    QTest::newRow("base \"ftp://127.0.0.1\"") << QStringList{"--base", "ftp://127.0.0.1", "u"}
+                                              << QByteArray("服务地址必须以 http:// 或 https:// 开头");
 }
 
 void TestCli::queryRefusals()
@@ -887,6 +618,8 @@ void TestCli::queryModuleLocation()
     }
 }
 
+// How a list is read is tested in process; here, that a file and standard input give the
+// same output.
 void TestCli::namesFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -896,14 +629,10 @@ void TestCli::namesFile_data()
     const QByteArray zw = "中文";
     const QByteArray two = Ubb(Zhongwen, '1') + "\n\n" + Ubb("b c", '1') + "\n\n";
     QTest::newRow("LF") << zw + "\nb c\n" << QStringList{"-u"} << two;
-    QTest::newRow("CRLF") << zw + "\r\nb c\r\n" << QStringList{"-u"} << two;
-    QTest::newRow("no line break at the end") << zw + "\nb c" << QStringList{"-u"} << two;
     QTest::newRow("CRLF, none at the end") << zw + "\r\nb c" << QStringList{"-u"} << two;
-    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + zw + "\r\nb c\r\n" << QStringList{"-u"} << two;
+    QTest::newRow("byte order marks, blank lines at the end")
+        << "\xEF\xBB\xBF" + zw + "\r\n\xEF\xBB\xBF" + "b c\r\n\r\n\n" << QStringList{"-u"} << two;
     QTest::newRow("one name prints as ever") << zw + "\n" << QStringList{} << Html(Zhongwen, '1', "") + "\n";
-    QTest::newRow("spaces and tabs are kept") << QByteArray(" a\t\n") << QStringList{"-e"} << QByteArray(" a\t\n");
-    QTest::newRow("a name that looks like an option")
-        << QByteArray("--ubb\n-\n") << QStringList{"-e"} << QByteArray("--ubb\n-\n");
     QTest::newRow("encoded") << zw + "\nx\n" << QStringList{"--encode"} << Zhongwen + "\nx\n";
 }
 
@@ -933,13 +662,8 @@ void TestCli::namesFileRefusals_data()
     QTest::addColumn<QByteArray>("problem");
 
     QTest::newRow("empty line between") << QByteArray("a\n\nb\n") << QByteArray("第 2 行是空行");
-    QTest::newRow("empty line at the end") << QByteArray("a\nb\n\n") << QByteArray("第 3 行是空行");
-    QTest::newRow("CRLF alone") << QByteArray("a\r\n\r\nb") << QByteArray("第 2 行是空行");
-    QTest::newRow("only a line break") << QByteArray("\n") << QByteArray("第 1 行是空行");
+    QTest::newRow("a CR before CRLF") << QByteArray("a\nb\r\r\n") << QByteArray("第 2 行含有控制字符 U+000D");
     QTest::newRow("invalid UTF-8 late") << QByteArray("a\nb\nc\xFF\nd\n") << QByteArray("第 3 行不是有效的 UTF-8 文本");
-    QTest::newRow("truncated character at the end")
-        << QByteArray("a\r\n\xE4\xB8") << QByteArray("第 2 行不是有效的 UTF-8 文本");
-    QTest::newRow("UTF-16") << QByteArray::fromHex("fffe61000a00") << QByteArray("第 1 行不是有效的 UTF-8 文本");
     QTest::newRow("nothing") << QByteArray() << QByteArray("中没有用户名");
 }
 
@@ -964,129 +688,149 @@ void TestCli::namesFileRefusals()
     }
 }
 
-void TestCli::jsonLines_data()
+void TestCli::namesBeyondTheLimit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("/dev/zero") << QString("exec \"$0\" --names /dev/zero")
+                               << QByteArray("corvella-code: 名单 \"/dev/zero\" 超过 64 MiB\n");
+    QTest::newRow("a line without end on standard input")
+        << QString("tr '\\0' a < /dev/zero | \"$0\" -e --names -") << QByteArray("corvella-code: 标准输入超过 64 MiB\n");
+    QTest::newRow("endless names on standard input")
+        << QString("yes seat | \"$0\" --json --names=-") << QByteArray("corvella-code: 标准输入超过 64 MiB\n");
+}
+
+// Refused once the limit is passed, before anything is printed, whatever keeps coming.
+void TestCli::namesBeyondTheLimit()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, message);
+    QProcess process;
+    process.start("/bin/sh", {"-c", command, CORVELLA_CODE_PROGRAM});
+    const Run run = Finish(process, 30000);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 2);
+}
+
+// {here} stands for the server, {list} for a list of two names.
+void TestCli::unwritableOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QList<QJsonObject>>("expected");
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
 
-    const QString zw = QStringLiteral("中文");
-    const QString hostile = QStringLiteral("q\"b\\s/\tt\x01\x1f\x7f😀\u2028");
-    const QByteArray hostileInHtml = QStringLiteral("q&quot;b\\s/\tt\x01\x1f\x7f😀\u2028").toUtf8();
-    const auto code = [](const QByteArray& bytes) { return QString::fromUtf8(bytes); };
-    QTest::newRow("one name") << QStringList{
-        "--json", zw} << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}, {"code", code(Html(Zhongwen, '1', ""))}})};
-    QTest::newRow("UBB keeps its CRLF")
-        << QStringList{"--json", "-u", "a", "b"}
-        << QList{JsonOf({{"name", "a"}, {"encoded", "a"}, {"code", code(Ubb("a", '1'))}}),
-                 JsonOf({{"name", "b"}, {"encoded", "b"}, {"code", code(Ubb("b", '1'))}})};
-    const QString encodedHostile = QString::fromStdU16String(UTF8_URLEncoding(hostile.toStdU16String()));
-    QTest::newRow("quotes, backslashes and control characters")
-        << QStringList{"--json", "-t", hostile, "--", hostile, "x\ny"}
-        << QList{JsonOf({{"name", hostile},
-                         {"encoded", encodedHostile},
-                         {"code", code(Html(encodedHostile.toUtf8(), '1', hostileInHtml))}}),
-                 JsonOf({{"name", "x\ny"}, {"encoded", "x\ny"}, {"code", code(Html("x\ny", '1', hostileInHtml))}})};
-    QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostile}
-                            << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}}),
-                                     JsonOf({{"name", hostile}, {"encoded", encodedHostile}})};
+    const QByteArray closed = "Bad file descriptor";
+    const QByteArray full = "No space left on device";
+    const QStringList query{"--query", "--base", "{here}"};
+    QTest::newRow("generating, closed") << QStringList{"u"} << ">&-" << 1 << closed;
+    QTest::newRow("generating, full") << QStringList{"u"} << ">/dev/full" << 1 << full;
+    QTest::newRow("a list, closed") << QStringList{"-m", "--names", "{list}"} << ">&-" << 1 << closed;
+    QTest::newRow("a list, standard input closed too")
+        << QStringList{"-e", "--names", "{list}"} << "<&- >&-" << 1 << closed;
+    QTest::newRow("encoding as JSON, full") << QStringList{"-e", "--json", "a", "b"} << ">/dev/full" << 1 << full;
+    QTest::newRow("help, closed") << QStringList{"--help"} << ">&-" << 1 << closed;
+    QTest::newRow("version, full") << QStringList{"-V"} << ">/dev/full" << 1 << full;
+    QTest::newRow("query, closed") << query + QStringList{"u"} << ">&-" << 3 << closed;
+    QTest::newRow("query, full") << query + QStringList{"--json", "u"} << ">/dev/full" << 3 << full;
+    QTest::newRow("several queries from a list, closed")
+        << query + QStringList{"--names", "{list}"} << ">&-" << 3 << closed;
 }
 
-void TestCli::jsonLines()
+// The one line on stderr gives the real reason: no file or socket opened later took the
+// place of a closed stdout.
+void TestCli::unwritableOutput()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QList<QJsonObject>, expected);
-    const Run run = RunProgram(arguments);
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.exitCode, 0);
-    const std::optional<QList<QJsonObject>> read = ReadJsonLines(run.out);
-    QVERIFY2(read, run.out.constData());
-    QCOMPARE(*read, expected);
+    QFETCH(QString, redirection);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+    const QTemporaryDir folder;
+    QFile list(folder.filePath("seats.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write("on\noff\n") == 7);
+    list.close();
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    server.setRoute("/online.ww?v=2&uid=u&s=1", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    arguments.replaceInStrings("{here}", server.url());
+    arguments.replaceInStrings("{list}", list.fileName());
+    const Run run = RunProgramThroughShell(redirection, arguments);
+    QCOMPARE(run.err, "corvella-code: 无法写出结果: " + reason + "\n");
+    QCOMPARE(run.exitCode, exitCode);
 }
 
-void TestCli::markdownThroughCmark_data()
+void TestCli::messagesInALegacyLocale_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("hover");
-    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QByteArray>("message");
 
-    const QStringList names{QStringLiteral("中文"),
-                            "a b",
-                            "a(b",
-                            "a)b",
-                            "(x)",
-                            "a]b[c",
-                            "a<b>c",
-                            "<http://evil.example>",
-                            "a\\b",
-                            "a\\",
-                            "a`b",
-                            "``",
-                            "&amp;",
-                            "&#65;",
-                            "&#x41;",
-                            "\\&amp;",
-                            "&&#65;;",
-                            "*a*_b_",
-                            ")](http://evil.example/)",
-                            "a\nb",
-                            "a\r\nb",
-                            "a\tb",
-                            " ",
-                            "x\"y'z",
-                            "~~a~~|b|",
-                            "a\\ b)"};
-    const QStringList hovers{QString(),
-                             QStringLiteral("和我联系"),
-                             "a]b",
-                             "](http://evil.example/)[",
-                             "![x](y)",
-                             "\\",
-                             "a\\",
-                             "`code`",
-                             "``a` b",
-                             "<b>bold</b>",
-                             "<http://evil.example>",
-                             "&amp; &#65; &#x41; &copy &",
-                             "\\&amp;",
-                             "*em* _u_ **s** __t__",
-                             "~~s~~ |t|",
-                             "line\nbreak\r\nmore",
-                             "two\n\nparagraphs",
-                             "  spaced  ",
-                             "# not a heading",
-                             "[x]: /y",
-                             "a\\\nb",
-                             "\\*not em\\*",
-                             "a  \nb",
-                             "\t",
-                             "x\"y'z",
-                             "[![x](y)](z)"};
-    for (const QString& name : names)
-        QTest::addRow("name %s", qPrintable(name.toUtf8().toPercentEncoding()))
-            << name << QStringLiteral("和我联系") << "1";
-    for (const QString& hover : hovers)
-        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u" << hover << "1";
-    QTest::newRow("both hostile, style 2") << "a) (b\\"
-                                           << "]`*<&amp;\n"
-                                           << "2";
+    QTest::newRow("query, full") << QStringList{"--query", "--base", "{here}", "u"} << ">/dev/full"
+                                 << QByteArray("corvella-code: 无法写出结果: No space left on device\n");
+    QTest::newRow("query, closed") << QStringList{"--query", "--base", "{here}", "u"} << ">&-"
+                                   << QByteArray("corvella-code: 无法写出结果: Bad file descriptor\n");
+    QTest::newRow("generating, full") << QStringList{"u"} << ">/dev/full"
+                                      << QByteArray("corvella-code: 无法写出结果: No space left on device\n");
+    QTest::newRow("a missing list") << QStringList{"--names", "/nowhere/名单.txt"} << QString()
+                                    << QByteArray("corvella-code: 无法打开名单 \"/nowhere/名单.txt\": No such file or "
+                                                  "directory\n");
+    QTest::newRow("a refusal") << QStringList{"--style", "3", "u"} << QString()
+                               << QByteArray("corvella-code: 样式只能是 1 或 2, 不能是 \"3\" (用 --help 查看用法)\n");
 }
 
-void TestCli::markdownThroughCmark()
+// In a GBK locale, built for the run, every message is UTF-8 all the same; the system's
+// reasons stay in English rather than in the locale's Chinese and character set.
+void TestCli::messagesInALegacyLocale()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, hover);
-    QFETCH(QString, style);
-    const Run run = RunProgram({"--markdown", "--style", style, "--hover", hover, "--", name});
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, redirection);
+    QFETCH(QByteArray, message);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LOCPATH", GBK_LOCALE_FOLDER);
+    environment.insert("LC_ALL", "zh_CN.GBK");
+    QProcess charmap;
+    charmap.setProcessEnvironment(environment);
+    charmap.start("locale", {"charmap"});
+    QVERIFY(charmap.waitForFinished(10000));
+    QCOMPARE(charmap.readAllStandardOutput(), QByteArray("GBK\n"));
+
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    server.setRoute("/online.ww?v=2&uid=u&s=1", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    arguments.replaceInStrings("{here}", server.url());
+    const Run run = RunProgramThroughShell(redirection, arguments, environment);
+    QCOMPARE(run.err, message);
+}
+
+void TestCli::generatingLoadsNoQt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("HTML") << QStringList{QStringLiteral("中文")};
+    QTest::newRow("markdown as JSON") << QStringList{"-m", "--json", "a", "b"};
+    QTest::newRow("encoding a list") << QStringList{"-e", "--names", "{list}"};
+    QTest::newRow("help") << QStringList{"--help"};
+}
+
+// The dynamic loader names every library it maps, at start and later.
+void TestCli::generatingLoadsNoQt()
+{
+    QFETCH(QStringList, arguments);
+    const QTemporaryDir folder;
+    QFile list(folder.filePath("seats.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write("seat01\n中文\n") == 14);
+    list.close();
+    arguments.replaceInStrings("{list}", list.fileName());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "files");
+    process.setProcessEnvironment(environment);
+    process.start(CORVELLA_CODE_PROGRAM, arguments);
+    const Run run = Finish(process);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.endsWith('\n') && run.out.count('\n') == 1);
-    const ReadMarkdown read = ReadThroughCmark(run.out);
-    QCOMPARE(read.shape,
-             hover.isEmpty() ? "document(paragraph(link(image())))" : "document(paragraph(link(image(text))))");
-    const QString tail = QString::fromStdU16String(UTF8_URLEncoding(name.toStdU16String())) + "&s=" + style;
-    const QString base = QString::fromUtf8(Base);
-    QCOMPARE(read.image, base + "/online.ww?v=2&uid=" + tail);
-    QCOMPARE(read.chat, base + "/msg.ww?v=2&uid=" + tail);
-    QCOMPARE(read.altText, hover);
+    QVERIFY2(run.err.contains("libc.so"), run.err.left(2000).constData());
+    QVERIFY2(!run.err.contains("libQt"), run.err.left(2000).constData());
 }
 
 void TestCli::severalQueries_data()

@@ -52,11 +52,11 @@ void TestAnimatedPicture::playsInALoop()
     QFETCH(QSize, size);
 
     AnimatedPicture picture(file);
-    QMovie* movie = picture.movie();
+    QMovie* movie = picture.animation();
     QVERIFY(movie->isValid());
     QCOMPARE(movie->fileName(), file);
-    // The label itself shows the movie.
-    QCOMPARE(static_cast<QLabel&>(picture).movie(), movie);
+    // The label itself shows the movie's frame.
+    QCOMPARE(picture.pixmap().toImage(), movie->currentImage().convertToFormat(picture.pixmap().toImage().format()));
     QCOMPARE(movie->state(), QMovie::Running);
     QCOMPARE(movie->loopCount(), -1);
     QCOMPARE(movie->frameCount(), 7);
@@ -65,7 +65,7 @@ void TestAnimatedPicture::playsInALoop()
 
 void TestAnimatedPicture::advancesWithTheFrameTimes()
 {
-    QMovie* movie = m_picture->movie();
+    QMovie* movie = m_picture->animation();
     QList<int> frames;
     QElapsedTimer clock;
     connect(movie, &QMovie::frameChanged, this, [&](int frame) { frames << frame; });

@@ -47,7 +47,9 @@ private slots:
     void onlineBadgeFramesDiffer();
     void windowIcon_data();
     void windowIcon();
+    void handPointer_data();
     void handPointer();
+    void handCursor();
 };
 
 void TestAssets::gifs_data()
@@ -59,12 +61,19 @@ void TestAssets::gifs_data()
     QTest::addColumn<bool>("transparent");
 
     // Qt reports -1 for a picture that loops for ever and 0 for one without a loop. The single
-    // offline picture needs no control block at all, so it stores no delay.
-    QTest::newRow("offline badge") << ":/assets/offline.gif" << QSize(77, 18) << QList<int>{} << 0 << false;
-    QTest::newRow("online badge") << ":/assets/online.gif" << QSize(77, 19)
-                                  << QList<int>{1000, 500, 100, 100, 100, 100, 1000} << -1 << true;
-    QTest::newRow("style-2 icon") << ":/assets/style2.gif" << QSize(16, 16) << QList<int>{2000, 0, 0, 0, 0, 0, 0} << -1
-                                  << true;
+    // offline picture needs no control block at all, so it stores no delay. Each is drawn at
+    // twice its size too, with the same frames and times.
+    for (const int ratio : {1, 2}) {
+        const QString drawn = ratio == 1 ? QString() : QStringLiteral("@2x");
+        QTest::addRow("offline badge%s", qPrintable(drawn))
+            << ":/assets/offline" + drawn + ".gif" << QSize(77, 18) * ratio << QList<int>{} << 0 << false;
+        QTest::addRow("online badge%s", qPrintable(drawn))
+            << ":/assets/online" + drawn + ".gif" << QSize(77, 19) * ratio
+            << QList<int>{1000, 500, 100, 100, 100, 100, 1000} << -1 << true;
+        QTest::addRow("style-2 icon%s", qPrintable(drawn))
+            << ":/assets/style2" + drawn + ".gif" << QSize(16, 16) * ratio << QList<int>{2000, 0, 0, 0, 0, 0, 0} << -1
+            << true;
+    }
 }
 
 void TestAssets::gifs()
@@ -132,14 +141,23 @@ void TestAssets::windowIcon()
     QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
 }
 
+void TestAssets::handPointer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("as drawn") << ":/assets/hand.png" << 32 << QPoint(5, 0);
+    QTest::newRow("at twice the size") << ":/assets/hand@2x.png" << 64 << QPoint(10, 0);
+}
+
 void TestAssets::handPointer()
 {
-    const QCursor hand = HandPointer();
-    QCOMPARE(hand.shape(), Qt::BitmapCursor);
-    QCOMPARE(hand.hotSpot(), QPoint(5, 0));
+    QFETCH(QString, file);
+    QFETCH(int, size);
+    QFETCH(QPoint, hotSpot);
 
-    const QImage image = hand.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image.size(), QSize(32, 32));
+    const QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
     QVERIFY(image.hasAlphaChannel());
     int black = 0;
     int white = 0;
@@ -161,9 +179,19 @@ void TestAssets::handPointer()
     QVERIFY(black > 0);
     QVERIFY(white > 0);
     // The fingertip is the topmost shown pixel, at the hot spot.
-    QCOMPARE(image.pixel(5, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(hotSpot), qRgb(0, 0, 0));
+    const int fingertip = 2 * size / 32 - 1;
     for (int x = 0; x < image.width(); ++x)
-        QVERIFY(qAlpha(image.pixel(x, 0)) == 0 || qAbs(x - 5) <= 1);
+        QVERIFY(qAlpha(image.pixel(x, 0)) == 0 || qAbs(x - hotSpot.x()) <= fingertip);
+}
+
+void TestAssets::handCursor()
+{
+    const QCursor hand = HandPointer();
+    QCOMPARE(hand.shape(), Qt::BitmapCursor);
+    QCOMPARE(hand.hotSpot(), QPoint(5, 0));
+    QCOMPARE(hand.pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/assets/hand.png")).convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestAssets)

@@ -1,5 +1,6 @@
 #include "platform/StatusBar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTime>
@@ -61,7 +62,7 @@ private:
 void TestStatusBar::init()
 {
     KeepClearOfTheNextChange();
-    m_bar = new StatusBar;
+    m_bar = new StatusBar(LayoutScale(QApplication::font()));
     m_bar->setGeometry(0, 389, 747, 41);
     m_bar->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_bar));

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""The yardstick of bench_generation_names: what corvella-code prints for a list of names,
+written in Python with urllib.parse.quote, as a script would do the same job.
+
+Usage: quote_names.py html|json|markdown BASE HOVER FILE
+"""
+import json
+import re
+import sys
+from urllib.parse import quote
+
+# Every ASCII character stays as it is; everything else becomes its UTF-8 bytes, escaped.
+ASCII = ''.join(map(chr, range(128)))
+REFERENCE = re.compile(r'&(?=#?[0-9A-Za-z]+;)')
+NEEDS_BRACKETS = re.compile(r'[ ()\x00-\x1f\x7f]')
+ALT_SPECIAL = re.compile(r'([\\`*_\[\]<~|])')
+
+
+def references(text):
+    if '&' in text:
+        text = REFERENCE.sub('&amp;', text)
+    return text.replace('\n', '&#10;').replace('\r', '&#13;')
+
+
+def destination(address):
+    text = address.replace('\\', '\\\\')
+    if NEEDS_BRACKETS.search(address):
+        text = '<' + text.replace('<', '\\<').replace('>', '\\>') + '>'
+    return references(text)
+
+
+def main():
+    kind, base, hover, path = sys.argv[1:5]
+    sys.stdout.reconfigure(encoding='utf-8', newline='\n')
+    write = sys.stdout.write
+    dumps = json.dumps
+    alt = references(ALT_SPECIAL.sub(r'\\\1', hover))
+    with open(path, encoding='utf-8') as names:
+        for line in names:
+            name = line.rstrip('\n')
+            encoded = quote(name, safe=ASCII)
+            chat = base + '/msg.ww?v=2&uid=' + encoded + '&s=1'
+            image = base + '/online.ww?v=2&uid=' + encoded + '&s=1'
+            if kind == 'markdown':
+                write('[![' + alt + '](' + destination(image) + ')](' + destination(chat) + ')\n\n')
+                continue
+            html = ('<a target="_blank" href="' + chat + '"><img border="0" src="' + image + '" alt="' + hover
+                    + '" title="' + hover + '" /></a>')
+            if kind == 'json':
+                write('{"name":' + dumps(name, ensure_ascii=False) + ',"encoded":' + dumps(encoded)
+                      + ',"code":' + dumps(html, ensure_ascii=False) + '}\n')
+            else:
+                write(html + '\n\n')
+
+
+main()

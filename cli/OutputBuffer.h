@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text for a descriptor, handed to the system in large blocks rather than a line at a time.
+// The first failure stops all writing and is kept, to be reported once.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(int descriptor);
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    // False once writing has failed.
+    bool write(std::string_view text);
+    // Writes out whatever is held; the last call before the program ends, and the call after
+    // each line that must be seen at once.
+    bool flush();
+    // The message that says why writing failed; empty while nothing has.
+    std::string failure() const;
+
+private:
+    int m_descriptor;
+    std::string m_pending;
+    int m_error = 0;
+};

@@ -1,0 +1,10 @@
+#include "cli/SystemErrorText.h"
+
+#include <cstring>
+#include <locale.h>
+
+std::string SystemErrorText(int error)
+{
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strerror_l(error, plain);
+}

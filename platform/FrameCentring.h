@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Centres a window on its screen by its frame. The frame is known only once the window
+// manager has framed the shown window: until then the window is centred by its client area,
+// and when it is framed it moves once so that its frame is centred. Without a window manager
+// the two are the same.
+class FrameCentring : public QObject {
+    Q_OBJECT
+public:
+    explicit FrameCentring(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void centre();
+
+    QWidget* const m_window;
+};

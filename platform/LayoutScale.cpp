@@ -1,0 +1,44 @@
+#include "platform/LayoutScale.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal TwipsPerPixel = 15;
+constexpr qreal LayoutIdeographWidth = 12;
+
+} // namespace
+
+// Measured on ideographs, which make up nearly all of the captions: they are one em wide in
+// every Chinese font, so their advance follows the chosen size (and the screen's dots per
+// inch) in whichever font draws them, often a fallback behind a Latin UI font. A font's height
+// would not do: line gaps differ from font to font by a third of the size, so a mere change of
+// font would move the layout. Never below the layout itself, as the pictures keep their sizes.
+LayoutScale::LayoutScale(const QFont& font)
+{
+    const QString ideographs = QStringLiteral("代码");
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(ideographs) / ideographs.size();
+    m_factor = qMax(1.0, advance / LayoutIdeographWidth);
+}
+
+int LayoutScale::pixels(int twips) const
+{
+    return int(std::lround(twips * m_factor / TwipsPerPixel));
+}
+
+QPoint LayoutScale::point(int left, int top) const
+{
+    return QPoint(pixels(left), pixels(top));
+}
+
+QSize LayoutScale::size(int width, int height) const
+{
+    return QSize(pixels(width), pixels(height));
+}
+
+QRect LayoutScale::rect(int left, int top, int width, int height) const
+{
+    return QRect(point(left, top), size(width, height));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QFont;
+
+// Turns a layout given in twips into pixels for the font a window is drawn with. The layout
+// was made for a font whose ideographs are 12 pixels wide (9 points at 96 dots per inch),
+// where 15 twips make one pixel; with a larger font every position and size grows in
+// proportion, as with the larger font setting of the system the layout comes from.
+class LayoutScale {
+public:
+    explicit LayoutScale(const QFont& font);
+
+    qreal factor() const
+    {
+        return m_factor;
+    }
+    int pixels(int twips) const;
+    QPoint point(int left, int top) const;
+    QSize size(int width, int height) const;
+    QRect rect(int left, int top, int width, int height) const;
+
+private:
+    qreal m_factor;
+};

@@ -1,0 +1,319 @@
+#include "cli/CommandLine.h"
+#include "cli/GenerationOutput.h"
+#include "cli/OutputBuffer.h"
+#include "generation/Utf8UrlEncoding.h"
+#include "tests/cli/ArgumentVector.h"
+#include "tests/cli/ExpectedCode.h"
+#include "tests/cli/JsonLinesReader.h"
+#include "tests/cli/MemoryFile.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+namespace {
+
+// What the arguments print, written to a file in memory; nothing when they are refused or
+// the output fails.
+std::optional<QByteArray> Generate(const QStringList& arguments)
+{
+    ArgumentVector argv(arguments);
+    const auto parsed = ParseCommandLine(argv.argc(), argv.argv());
+    const auto* line = std::get_if<CommandLine>(&parsed);
+    const MemoryFile file;
+    if (!line || file.descriptor() < 0)
+        return std::nullopt;
+    OutputBuffer out(file.descriptor());
+    if (!PrintGeneration(*line, out))
+        return std::nullopt;
+    return file.contents();
+}
+
+QJsonObject JsonOf(std::initializer_list<QPair<QString, QString>> members)
+{
+    QJsonObject object;
+    for (const auto& [key, value] : members)
+        object.insert(key, value);
+    return object;
+}
+
+// What a CommonMark reader makes of a snippet: the shape of its tree, one "text" standing
+// for any run of text nodes, and the link's and image's destinations and alt text.
+struct ReadMarkdown {
+    QString shape;
+    QString chat;
+    QString image;
+    QString altText;
+};
+
+ReadMarkdown ReadThroughCmark(const QByteArray& markdown)
+{
+    QProcess cmark;
+    cmark.start("cmark", {"--to", "xml"});
+    cmark.write(markdown);
+    cmark.closeWriteChannel();
+    if (!cmark.waitForFinished(10000) || cmark.exitCode() != 0)
+        return {"cmark failed", {}, {}, {}};
+    // cmark writes tabs, line breaks and carriage returns raw, where an XML reader would turn
+    // them into spaces (attributes) or line feeds (text); references keep them.
+    QByteArray xml;
+    bool inTag = false;
+    for (const char c : cmark.readAllStandardOutput()) {
+        inTag = c == '<' || (inTag && c != '>');
+        if (c == '\r' || (inTag && (c == '\n' || c == '\t')))
+            xml += "&#" + QByteArray::number(int(c)) + ';';
+        else
+            xml += c;
+    }
+    ReadMarkdown read;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            read.shape += ')';
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        const bool follows = !read.shape.isEmpty() && !read.shape.endsWith('(');
+        if (name == "text") {
+            read.altText += reader.readElementText();
+            if (!read.shape.endsWith("text"))
+                read.shape += follows ? " text" : "text";
+            continue;
+        }
+        read.shape += (follows ? " " : "") + name + '(';
+        if (name == "link")
+            read.chat = reader.attributes().value("destination").toString();
+        if (name == "image")
+            read.image = reader.attributes().value("destination").toString();
+    }
+    if (reader.hasError())
+        read.shape += " XML error: " + reader.errorString();
+    return read;
+}
+
+} // namespace
+
+class TestGenerationOutput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outputs_data();
+    void outputs();
+    void jsonLines_data();
+    void jsonLines();
+    void markdownThroughCmark_data();
+    void markdownThroughCmark();
+    void manyNamesInOrder();
+};
+
+void TestGenerationOutput::outputs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString zw = QStringLiteral("中文");
+    QTest::newRow("defaults") << QStringList{zw} << Html(Zhongwen, '1', "") + "\n";
+    QTest::newRow("style 1 named") << QStringList{"--style", "1", zw} << Html(Zhongwen, '1', "") + "\n";
+    QTest::newRow("style 2") << QStringList{"--style", "2", zw} << Html(Zhongwen, '2', "") + "\n";
+    QTest::newRow("hover") << QStringList{"--hover", QStringLiteral("和我联系"), zw}
+                           << Html(Zhongwen, '1', "和我联系") + "\n";
+    QTest::newRow("hover with markup, style 2")
+        << QStringList{"--style", "2", "--hover", "say \"<&\"", zw} << Html(Zhongwen, '2', "say \"<&\"") + "\n";
+    QTest::newRow("hover that looks like an option")
+        << QStringList{"--hover", "--ubb", "u"} << Html("u", '1', "--ubb") + "\n";
+    QTest::newRow("UBB style 1 keeps CRLF") << QStringList{"--ubb", zw} << Ubb(Zhongwen, '1') + "\n";
+    QTest::newRow("UBB style 2 ignores hover")
+        << QStringList{"--style", "2", "--ubb", "--hover", "x", zw} << Ubb(Zhongwen, '2') + "\n";
+    QTest::newRow("options after the name") << QStringList{zw, "--ubb", "--style", "2"} << Ubb(Zhongwen, '2') + "\n";
+    QTest::newRow("last style wins") << QStringList{"--style", "2", "--style", "1", "u"} << Html("u", '1', "") + "\n";
+    QTest::newRow("one-space name") << QStringList{" "} << Html(" ", '1', "") + "\n";
+    QTest::newRow("ampersand and hash in the name") << QStringList{"a&b#c"} << Html("a&b#c", '1', "") + "\n";
+    QTest::newRow("name after --") << QStringList{"--", "--ubb"} << Html("--ubb", '1', "") + "\n";
+    QTest::newRow("dash alone is a name") << QStringList{"-"} << Html("-", '1', "") + "\n";
+    QTest::newRow("non-BMP name") << QStringList{QStringLiteral("😀")} << Html("%ED%A0%BD%ED%B8%80", '1', "") + "\n";
+    QTest::newRow("encode") << QStringList{"--encode", zw} << Zhongwen + "\n";
+    QTest::newRow("encode, name first") << QStringList{zw, "--encode"} << Zhongwen + "\n";
+    QTest::newRow("encode reserved ascii") << QStringList{"--encode", "a b&c=d#e%41"} << QByteArray("a b&c=d#e%41\n");
+    QTest::newRow("encode non-BMP as a surrogate pair")
+        << QStringList{"--encode", QStringLiteral("a😀")} << QByteArray("a%ED%A0%BD%ED%B8%80\n");
+
+    QTest::newRow("style joined by =") << QStringList{"--style=2", zw} << Html(Zhongwen, '2', "") + "\n";
+    QTest::newRow("short style") << QStringList{"-s", "2", zw} << Html(Zhongwen, '2', "") + "\n";
+    QTest::newRow("short style joined") << QStringList{"-s2", zw} << Html(Zhongwen, '2', "") + "\n";
+    QTest::newRow("short UBB") << QStringList{"-u", zw} << Ubb(Zhongwen, '1') + "\n";
+    QTest::newRow("short options bundled") << QStringList{"-us2", zw} << Ubb(Zhongwen, '2') + "\n";
+    QTest::newRow("short hover") << QStringList{"-t", QStringLiteral("和我联系"), zw}
+                                 << Html(Zhongwen, '1', "和我联系") + "\n";
+    QTest::newRow("hover joined by =, holding =") << QStringList{"--hover=a=b", "u"} << Html("u", '1', "a=b") + "\n";
+    QTest::newRow("empty hover joined by =") << QStringList{"--hover=", "u"} << Html("u", '1', "") + "\n";
+    QTest::newRow("short hover that looks like an option")
+        << QStringList{"-t", "-u", "u"} << Html("u", '1', "-u") + "\n";
+    QTest::newRow("long option shortened") << QStringList{"--sty", "2", "--mark", "u"} << Markdown("u", '2', "") + "\n";
+    QTest::newRow("short encode") << QStringList{"-e", zw} << Zhongwen + "\n";
+    QTest::newRow("markdown") << QStringList{"--markdown", "--hover", QStringLiteral("和我联系"), zw}
+                              << Markdown(Zhongwen, '1', "和我联系") + "\n";
+    QTest::newRow("short markdown, style 2, escaped hover")
+        << QStringList{"-m", "-s", "2", "-t", "[a]", "u"} << Markdown("u", '2', "\\[a\\]") + "\n";
+    QTest::newRow("options after -- are names")
+        << QStringList{"-u", "--", "-s", "--style=2"} << Ubb("-s", '1') + "\n\n" + Ubb("--style=2", '1') + "\n\n";
+    QTest::newRow("several names, a blank line after each")
+        << QStringList{"a", zw, "-"}
+        << Html("a", '1', "") + "\n\n" + Html(Zhongwen, '1', "") + "\n\n" + Html("-", '1', "") + "\n\n";
+    QTest::newRow("several names between options")
+        << QStringList{"a", "-u", "b", "-s", "2"} << Ubb("a", '2') + "\n\n" + Ubb("b", '2') + "\n\n";
+    QTest::newRow("several names, markdown")
+        << QStringList{"-m", "a", "b"} << Markdown("a", '1', "") + "\n\n" + Markdown("b", '1', "") + "\n\n";
+    QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na b\nc\n";
+}
+
+void TestGenerationOutput::outputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Generate(arguments), std::optional(expected));
+}
+
+void TestGenerationOutput::jsonLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<QJsonObject>>("expected");
+
+    const QString zw = QStringLiteral("中文");
+    const QString hostile = QStringLiteral("q\"b\\s/\tt\x01\x1f\x7f😀\u2028");
+    const auto code = [](const QByteArray& bytes) { return QString::fromUtf8(bytes); };
+    QTest::newRow("one name") << QStringList{
+        "--json", zw} << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}, {"code", code(Html(Zhongwen, '1', ""))}})};
+    QTest::newRow("UBB keeps its CRLF")
+        << QStringList{"--json", "-u", "a", "b"}
+        << QList{JsonOf({{"name", "a"}, {"encoded", "a"}, {"code", code(Ubb("a", '1'))}}),
+                 JsonOf({{"name", "b"}, {"encoded", "b"}, {"code", code(Ubb("b", '1'))}})};
+    const QString encodedHostile = QString::fromStdU16String(UTF8_URLEncoding(hostile.toStdU16String()));
+    QTest::newRow("quotes, backslashes and control characters")
+        << QStringList{"--json", "-t", hostile, "--", hostile, "x\ny"}
+        << QList{JsonOf({{"name", hostile},
+                         {"encoded", encodedHostile},
+                         {"code", code(Html(encodedHostile.toUtf8(), '1', hostile.toUtf8()))}}),
+                 JsonOf({{"name", "x\ny"}, {"encoded", "x\ny"}, {"code", code(Html("x\ny", '1', hostile.toUtf8()))}})};
+    QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostile}
+                            << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}}),
+                                     JsonOf({{"name", hostile}, {"encoded", encodedHostile}})};
+}
+
+void TestGenerationOutput::jsonLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<QJsonObject>, expected);
+    const std::optional<QByteArray> out = Generate(arguments);
+    QVERIFY(out);
+    const std::optional<QList<QJsonObject>> read = ReadJsonLines(*out);
+    QVERIFY2(read, out->constData());
+    QCOMPARE(*read, expected);
+}
+
+void TestGenerationOutput::markdownThroughCmark_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<QString>("style");
+
+    const QStringList names{QStringLiteral("中文"),
+                            "a b",
+                            "a(b",
+                            "a)b",
+                            "(x)",
+                            "a]b[c",
+                            "a<b>c",
+                            "<http://evil.example>",
+                            "a\\b",
+                            "a\\",
+                            "a`b",
+                            "``",
+                            "&amp;",
+                            "&#65;",
+                            "&#x41;",
+                            "\\&amp;",
+                            "&&#65;;",
+                            "*a*_b_",
+                            ")](http://evil.example/)",
+                            "a\nb",
+                            "a\r\nb",
+                            "a\tb",
+                            " ",
+                            "x\"y'z",
+                            "~~a~~|b|",
+                            "a\\ b)"};
+    const QStringList hovers{QString(),
+                             QStringLiteral("和我联系"),
+                             "a]b",
+                             "](http://evil.example/)[",
+                             "![x](y)",
+                             "\\",
+                             "a\\",
+                             "`code`",
+                             "``a` b",
+                             "<b>bold</b>",
+                             "<http://evil.example>",
+                             "&amp; &#65; &#x41; &copy &",
+                             "\\&amp;",
+                             "*em* _u_ **s** __t__",
+                             "~~s~~ |t|",
+                             "line\nbreak\r\nmore",
+                             "two\n\nparagraphs",
+                             "  spaced  ",
+                             "# not a heading",
+                             "[x]: /y",
+                             "a\\\nb",
+                             "\\*not em\\*",
+                             "a  \nb",
+                             "\t",
+                             "x\"y'z",
+                             "[![x](y)](z)"};
+    for (const QString& name : names)
+        QTest::addRow("name %s", qPrintable(name.toUtf8().toPercentEncoding()))
+            << name << QStringLiteral("和我联系") << "1";
+    for (const QString& hover : hovers)
+        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u" << hover << "1";
+    QTest::newRow("both hostile, style 2") << "a) (b\\"
+                                           << "]`*<&amp;\n"
+                                           << "2";
+}
+
+void TestGenerationOutput::markdownThroughCmark()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hover);
+    QFETCH(QString, style);
+    const std::optional<QByteArray> out = Generate({"--markdown", "--style", style, "--hover", hover, "--", name});
+    QVERIFY(out);
+    QVERIFY(out->endsWith('\n') && out->count('\n') == 1);
+    const ReadMarkdown read = ReadThroughCmark(*out);
+    QCOMPARE(read.shape,
+             hover.isEmpty() ? "document(paragraph(link(image())))" : "document(paragraph(link(image(text))))");
+    const QString tail = QString::fromStdU16String(UTF8_URLEncoding(name.toStdU16String())) + "&s=" + style;
+    const QString base = QString::fromUtf8(Base);
+    QCOMPARE(read.image, base + "/online.ww?v=2&uid=" + tail);
+    QCOMPARE(read.chat, base + "/msg.ww?v=2&uid=" + tail);
+    QCOMPARE(read.altText, hover);
+}
+
+// Far more text than one block of the output holds, every name once and in its place.
+void TestGenerationOutput::manyNamesInOrder()
+{
+    QStringList arguments{"-e", "--"};
+    QByteArray expected;
+    for (int i = 0; i < 20000; ++i) {
+        arguments.append(QStringLiteral("名%1").arg(i));
+        expected += "%E5%90%8D" + QByteArray::number(i) + '\n';
+    }
+    const std::optional<QByteArray> out = Generate(arguments);
+    QVERIFY(out);
+    QVERIFY(out->size() > 4 * 65536);
+    QCOMPARE(*out, expected);
+}
+
+QTEST_GUILESS_MAIN(TestGenerationOutput)
+#include "test_generation_output.moc"

@@ -1,0 +1,45 @@
+#include "cli/JsonObject.h"
+
+#include <QTest>
+
+class TestJsonObject : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escapes_data();
+    void escapes();
+    void members();
+};
+
+void TestJsonObject::escapes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("plain") << QByteArray("a b") << QByteArray("\"a b\"");
+    QTest::newRow("empty") << QByteArray() << QByteArray("\"\"");
+    QTest::newRow("quote and backslash") << QByteArray("q\"b\\") << QByteArray("\"q\\\"b\\\\\"");
+    QTest::newRow("short escapes") << QByteArray("\n\r\t") << QByteArray("\"\\n\\r\\t\"");
+    QTest::newRow("other C0 controls") << QByteArray("\x01\x1F\x08\x0C", 4)
+                                       << QByteArray("\"\\u0001\\u001F\\u0008\\u000C\"");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("\"a\\u0000b\"");
+    QTest::newRow("DEL, slash and UTF-8 as they stand")
+        << QByteArray("\x7F/中😀\xE2\x80\xA8") << QByteArray("\"\x7F/中😀\xE2\x80\xA8\"");
+}
+
+void TestJsonObject::escapes()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, written);
+    const std::string line = JsonObject().add("k", value.toStdString()).line();
+    QCOMPARE(QByteArray::fromStdString(line), "{\"k\":" + written + "}\n");
+}
+
+void TestJsonObject::members()
+{
+    QCOMPARE(JsonObject().line(), std::string("{}\n"));
+    QCOMPARE(JsonObject().add("name", "a").add("a\"b", "c").line(), std::string("{\"name\":\"a\",\"a\\\"b\":\"c\"}\n"));
+}
+
+QTEST_GUILESS_MAIN(TestJsonObject)
+#include "test_json_object.moc"
