@@ -119,6 +119,8 @@ private:
     std::optional<User> otherUser() const;
     // A home folder owned by user, with what the program needs to reach the display.
     bool makeHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const;
+    // Such a home, with the driver preloaded into the program that runs there.
+    bool makeDrivenHome(const QTemporaryDir& home, const User& user, QProcessEnvironment& environment) const;
     void start(QProcess& process, const User& user, const QString& program, const QStringList& arguments) const;
 
     QTemporaryDir m_prefix;
@@ -179,14 +181,7 @@ void TestInstalledTree::previewWritesOnlyIntoTheUsersCache()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcessEnvironment environment;
-    QVERIFY(makeHome(home, *user, environment));
-    const QString driver = home.filePath(QStringLiteral("driver.so"));
-    QVERIFY(QFile::copy(QStringLiteral(INSTALLED_PROGRAM_DRIVER), driver));
-    environment.insert(QStringLiteral("LD_PRELOAD"), driver);
-    // The page's badge points at the real service: a proxy on loopback that takes no
-    // connections keeps every request on the machine.
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-                       QStringLiteral("--disable-background-networking --proxy-server=127.0.0.1:9"));
+    QVERIFY(makeDrivenHome(home, *user, environment));
     const QString cacheFolder = xdgCacheHome
         ? home.filePath(QStringLiteral("elsewhere/cache")) + QStringLiteral("/corvella")
         : home.filePath(QStringLiteral(".cache/corvella"));
@@ -243,12 +238,7 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcessEnvironment environment;
-    QVERIFY(makeHome(home, *user, environment));
-    const QString driver = home.filePath(QStringLiteral("driver.so"));
-    QVERIFY(QFile::copy(QStringLiteral(INSTALLED_PROGRAM_DRIVER), driver));
-    environment.insert(QStringLiteral("LD_PRELOAD"), driver);
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-                       QStringLiteral("--disable-background-networking --proxy-server=127.0.0.1:9"));
+    QVERIFY(makeDrivenHome(home, *user, environment));
     const QByteArray marker = "the-users-private-notes-5c2e";
     const QString secret = home.filePath(QStringLiteral("secret.txt"));
     QFile notes(secret);
@@ -420,6 +410,20 @@ bool TestInstalledTree::makeHome(const QTemporaryDir& home, const User& user, QP
     for (const QString& path : owned)
         if (::chown(QFile::encodeName(path).constData(), user.uid, user.gid) != 0)
             return false;
+    return true;
+}
+
+bool TestInstalledTree::makeDrivenHome(const QTemporaryDir& home, const User& user,
+                                       QProcessEnvironment& environment) const
+{
+    const QString driver = home.filePath(QStringLiteral("driver.so"));
+    if (!makeHome(home, user, environment) || !QFile::copy(QStringLiteral(INSTALLED_PROGRAM_DRIVER), driver))
+        return false;
+    environment.insert(QStringLiteral("LD_PRELOAD"), driver);
+    // The page's badge points at the real service: a proxy on loopback that takes no
+    // connections keeps every request on the machine.
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--disable-background-networking --proxy-server=127.0.0.1:9"));
     return true;
 }
 
