@@ -2,15 +2,9 @@
 
 #include <utility>
 
-HtmlDocument::HtmlDocument(QWebEnginePage* page, QObject* parent)
+HtmlDocument::HtmlDocument(QObject* parent)
     : QObject(parent)
-    , m_page(page)
 {
-}
-
-QWebEnginePage* HtmlDocument::page() const
-{
-    return m_page;
 }
 
 void HtmlDocument::setOncontextmenu(std::function<bool()> handler)

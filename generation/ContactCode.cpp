@@ -105,6 +105,19 @@ std::u16string UbbCode(std::u16string_view chat, std::u16string_view image)
     return code;
 }
 
+// In a double-quoted attribute value only these two would not read back as they stand.
+void AppendAttributeValue(std::u16string& html, std::u16string_view text)
+{
+    for (const char16_t c : text) {
+        if (c == u'&')
+            html.append(u"&amp;");
+        else if (c == u'"')
+            html.append(u"&quot;");
+        else
+            html.push_back(c);
+    }
+}
+
 std::u16string HtmlCode(std::u16string_view chat, std::u16string_view image, int badgeStyle,
                         std::u16string_view hoverText)
 {
@@ -116,8 +129,11 @@ std::u16string HtmlCode(std::u16string_view chat, std::u16string_view image, int
     std::u16string code;
     code.reserve(Open.size() + chat.size() + Image.size() + image.size() + Alt.size() + Title.size() + close.size()
                  + 2 * hoverText.size());
-    code.append(Open).append(chat).append(Image).append(image);
-    code.append(Alt).append(hoverText).append(Title).append(hoverText).append(close);
+    code.append(Open).append(chat).append(Image).append(image).append(Alt);
+    AppendAttributeValue(code, hoverText);
+    code.append(Title);
+    AppendAttributeValue(code, hoverText);
+    code.append(close);
     return code;
 }
 

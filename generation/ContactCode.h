@@ -8,8 +8,9 @@
 enum class CodeKind { Html, Ubb, Markdown };
 
 // The snippet for an already encoded name, with the presence addresses under
-// presenceBaseUrl; badgeStyle is 1 or 2. The hover text is inserted as it stands in HTML
-// and unused in UBB, whose form keeps its inner CRLF. Markdown is a link around an image
+// presenceBaseUrl; badgeStyle is 1 or 2. In HTML the hover text is the alt and title
+// value, with "&" and '"' as references so that a reader gets back the text as typed; UBB
+// has none, and its form keeps its inner CRLF. Markdown is a link around an image
 // with the same two addresses and the hover text as the image's alt text, escaped so that a
 // CommonMark reader gets back exactly those.
 std::u16string BuildContactCode(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle,

@@ -1,5 +1,6 @@
 #include "generation/PreviewPage.h"
 
+#include "generation/PreviewPageFolder.h"
 #include "generation/Utf16Text.h"
 
 #include <bit>
@@ -10,15 +11,13 @@
 #include <iconv.h>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-#ifdef _WIN32
-constexpr char16_t PathSeparator = u'\\';
-#else
 constexpr char16_t PathSeparator = u'/';
-#endif
+constexpr const char* PageFileName = "test.htm";
 
 constexpr const char* NativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
@@ -93,15 +92,15 @@ std::optional<std::string> WriteAll(int descriptor, const std::string& bytes)
 }
 
 struct TemporaryFile {
-    std::string path;
+    std::string name;
     int descriptor = -1;
     int error = 0; // errno when there is no descriptor
 };
 
-// A new file beside finalPath, under a name no other file has: O_EXCL neither opens an
-// existing file nor follows a link, so a taken name only means another try. Its mode is
-// what the umask leaves of 0666, as for any file the program writes.
-TemporaryFile CreateTemporaryBeside(const std::string& finalPath)
+// A new file in the folder beside the page, under a name no other file has: O_EXCL neither
+// opens an existing file nor follows a link, so a taken name only means another try. Its
+// mode is what the umask leaves of 0666, as for any file the program writes.
+TemporaryFile CreateTemporaryBeside(int folder)
 {
     constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
@@ -109,10 +108,10 @@ TemporaryFile CreateTemporaryBeside(const std::string& finalPath)
     std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
     TemporaryFile file;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.path = finalPath + ".";
+        file.name = std::string(PageFileName) + ".";
         for (int i = 0; i < 8; ++i)
-            file.path.push_back(Letters[pick(random)]);
-        file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            file.name.push_back(Letters[pick(random)]);
+        file.descriptor = ::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.descriptor >= 0)
             return file;
         file.error = errno;
@@ -182,21 +181,55 @@ std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFold
     const std::optional<std::string> bytes = EncodeForCharset(PreviewPageText(codeText), charset);
     if (!bytes)
         return PreviewPageError{path, SystemReason(EINVAL) + ": " + charset};
+    const PageFolder folder = OpenPageFolder(programFolder);
+    if (folder.fault != FolderFault::None)
+        return PreviewPageError{path, {}, folder.fault};
+    if (!folder.descriptor.isOpen())
+        return PreviewPageError{path, SystemReason(folder.error)};
 
     // The page goes to a new file that then takes the name: a reader sees the old page or the
     // new one, never a part, and a link named test.htm is itself replaced, never its target.
-    const TemporaryFile temporary = CreateTemporaryBeside(path);
+    const int at = folder.descriptor.get();
+    const TemporaryFile temporary = CreateTemporaryBeside(at);
     if (temporary.descriptor < 0)
         return PreviewPageError{path, SystemReason(temporary.error)};
     std::optional<std::string> failure = WriteAll(temporary.descriptor, *bytes);
     // close() is where a full disk or a network folder may first report the loss.
     if (::close(temporary.descriptor) != 0 && !failure)
         failure = SystemReason(errno);
-    if (!failure && ::rename(temporary.path.c_str(), path.c_str()) != 0)
+    if (!failure && ::renameat(at, temporary.name.c_str(), at, PageFileName) != 0)
         failure = SystemReason(errno);
     if (failure) {
-        ::unlink(temporary.path.c_str());
+        ::unlinkat(at, temporary.name.c_str(), 0);
         return PreviewPageError{path, *failure};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadPreviewPage(std::u16string_view pagePath)
+{
+    const std::size_t separator = pagePath.rfind(PathSeparator);
+    if (separator == std::u16string_view::npos)
+        return std::nullopt;
+    const PageFolder folder = OpenPageFolder(pagePath.substr(0, separator + 1));
+    if (!folder.descriptor.isOpen())
+        return std::nullopt;
+    const std::string name = Utf16ToUtf8(pagePath.substr(separator + 1));
+    const FileDescriptor file(::openat(folder.descriptor.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status { };
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t result = ::read(file.get(), buffer, sizeof buffer);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0)
+            return std::nullopt;
+        if (result == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(result));
+    }
 }

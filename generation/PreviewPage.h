@@ -20,14 +20,23 @@ std::u16string PreviewPagePath(std::u16string_view programFolder);
 // Returns nothing when iconv does not know the character set.
 std::optional<std::string> EncodeForCharset(std::u16string_view text, const std::string& charset);
 
+// Why a folder that exists is not the user's alone, or None when the system's reason says why.
+enum class FolderFault { None, Link, OtherOwner, WritableByOthers, WritableByGroup };
+
 struct PreviewPageError {
     std::string path;   // UTF-8
-    std::string reason; // the system's reason, e.g. strerror
+    std::string reason; // the system's reason, e.g. strerror; empty with a fault
+    FolderFault fault = FolderFault::None;
 };
 
 // Writes PreviewPageText(codeText) to PreviewPagePath(programFolder) in the given
-// character set and closes it. The whole page takes the place of whatever had the name, a
-// link included (never its target). Never aborts: every failure (create, write, close,
-// rename) comes back as an error, and leaves the folder as it was.
+// character set and closes it, once the folder is the user's alone (OpenPageFolder). The
+// whole page takes the place of whatever had the name, a link included (never its target).
+// Never aborts: every failure (the folder, create, write, close, rename) comes back as an
+// error, and leaves the folder as it was.
 std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFolder, std::u16string_view codeText,
                                                  const std::string& charset = LocaleCharset());
+
+// The bytes of the page file at pagePath, read through its folder once that is the user's
+// alone, and only from a file of the user's own that is no link. Nothing when either is not.
+std::optional<std::string> ReadPreviewPage(std::u16string_view pagePath);

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,34 @@ std::u16string HomeFolder()
         if (const passwd* account = ::getpwuid(::getuid()))
             home = FromEnvironment(account->pw_dir);
     return home;
+}
+
+// Debian's user-private groups: the user's primary group, named as the user, that nobody
+// else belongs to.
+bool IsUsersPrivateGroup(gid_t groupId)
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    if (!account || account->pw_gid != groupId)
+        return false;
+    const std::string user = account->pw_name;
+    const group* entry = ::getgrgid(groupId);
+    if (!entry || user != entry->gr_name)
+        return false;
+    for (char** member = entry->gr_mem; *member; ++member)
+        if (user != *member)
+            return false;
+    return true;
+}
+
+FolderFault FaultOf(const struct stat& status)
+{
+    if (status.st_uid != ::geteuid())
+        return FolderFault::OtherOwner;
+    if (status.st_mode & S_IWOTH)
+        return FolderFault::WritableByOthers;
+    if ((status.st_mode & S_IWGRP) && !IsUsersPrivateGroup(status.st_gid))
+        return FolderFault::WritableByGroup;
+    return FolderFault::None;
 }
 
 } // namespace
@@ -63,4 +94,39 @@ std::optional<PreviewPageError> MakePreviewPageFolder(std::u16string_view folder
         if (end == std::string::npos)
             return std::nullopt;
     }
+}
+
+PageFolder OpenPageFolder(std::u16string_view folder)
+{
+    std::string path = Utf16ToUtf8(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // The folder's own entry is opened without following it; the path to it may hold links.
+    const std::size_t slash = path.rfind('/');
+    const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path == "/" ? "." : path.substr(slash == std::string::npos ? 0 : slash + 1);
+    PageFolder opened;
+    const FileDescriptor parent(::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isOpen()) {
+        opened.error = errno;
+        return opened;
+    }
+    FileDescriptor descriptor(::openat(parent.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status { };
+    if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        opened.fault = FolderFault::Link;
+        return opened;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        opened.error = ENOTDIR;
+        return opened;
+    }
+    opened.fault = FaultOf(status);
+    if (opened.fault == FolderFault::None)
+        opened.descriptor = std::move(descriptor);
+    return opened;
 }

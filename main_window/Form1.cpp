@@ -71,6 +71,24 @@ QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, cons
     return image;
 }
 
+// A page folder that is not the user's alone says why; any other error has the system's reason.
+QString PageErrorReason(const PreviewPageError& error)
+{
+    switch (error.fault) {
+    case FolderFault::Link:
+        return QStringLiteral("该文件夹是符号链接");
+    case FolderFault::OtherOwner:
+        return QStringLiteral("该文件夹属于其他用户");
+    case FolderFault::WritableByOthers:
+        return QStringLiteral("其他用户可以写入该文件夹");
+    case FolderFault::WritableByGroup:
+        return QStringLiteral("同组的其他用户可以写入该文件夹");
+    case FolderFault::None:
+        break;
+    }
+    return QString::fromLocal8Bit(error.reason);
+}
+
 } // namespace
 
 Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidget* parent)
@@ -330,7 +348,7 @@ void Form1::Command4_Click()
         error = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
     if (error) {
         ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
-                           .arg(QString::fromStdString(error->path), QString::fromLocal8Bit(error->reason)));
+                           .arg(QString::fromStdString(error->path), PageErrorReason(*error)));
         return;
     }
     PreviewWindowInterface* const preview = M_PreviewModule.instance<PreviewWindowInterface>();

@@ -66,7 +66,7 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
     Picture1->raise();
 
     connect(WebBrowser1, &PreviewBrowser::DownloadComplete, this, &Form2::WebBrowser1_DownloadComplete);
-    connect(WebBrowser1, &PreviewBrowser::NewWindow2, this, &Form2::WebBrowser1_NewWindow2);
+    WebBrowser1->setNewWindow2([this] { return WebBrowser1_NewWindow2(); });
 
     setWindowIcon(NoIcon());
     WebBrowser1->Navigate(FromUtf16View(PreviewPagePath(Utf16View(pageFolder))));
@@ -118,9 +118,9 @@ bool Form2::M_Dom_oncontextmenu()
     return false;
 }
 
-void Form2::WebBrowser1_NewWindow2(PreviewBrowser*& ppDisp, bool&)
+PreviewBrowser* Form2::WebBrowser1_NewWindow2()
 {
-    ppDisp = WebBrowser2->Application();
+    return WebBrowser2->Application();
 }
 
 void Form2::Label1_MouseMove()

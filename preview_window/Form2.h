@@ -23,7 +23,7 @@ protected:
 private:
     void WebBrowser1_DownloadComplete();
     bool M_Dom_oncontextmenu();
-    void WebBrowser1_NewWindow2(PreviewBrowser*& ppDisp, bool& Cancel);
+    PreviewBrowser* WebBrowser1_NewWindow2();
     void Label1_MouseMove();
     void Label1_MouseDown();
     void Picture1_MouseMove();

@@ -65,7 +65,9 @@ private slots:
     void contextMenuAsTheDocumentDecides_data();
     void contextMenuAsTheDocumentDecides();
     void localPageIsReadInTheLocaleCharsetAlsoAfterRefresh();
-    void pageTooLargeToHandOverIsStillShown();
+    void pageBeyondTheHandOverLimitIsReadInTheLocaleCharset();
+    void pageIsReadOnlyThroughAFolderOfTheUsersAlone_data();
+    void pageIsReadOnlyThroughAFolderOfTheUsersAlone();
 
 private:
     QTemporaryDir m_folder;
@@ -102,13 +104,13 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
     QString expectedTitle = QStringLiteral("local page");
     if (kind == QLatin1String("path")) {
         target = file;
-        expectedUrl = QUrl::fromLocalFile(file);
+        expectedUrl = QUrl(QStringLiteral("corvella-page://") + file);
     } else if (kind == QLatin1String("doubled")) {
         target = m_folder.path() + QStringLiteral("//a b.htm");
-        expectedUrl = QUrl::fromLocalFile(target);
+        expectedUrl = QUrl(QStringLiteral("corvella-page://") + target);
     } else if (kind == QLatin1String("file address")) {
         target = QUrl::fromLocalFile(file).toString();
-        expectedUrl = QUrl::fromLocalFile(file);
+        expectedUrl = QUrl(QStringLiteral("corvella-page://") + file);
     } else {
         expectedUrl = m_server.url(QStringLiteral("/msg.ww?v=2&uid=x"));
         target = expectedUrl.toString();
@@ -122,7 +124,6 @@ void TestPreviewBrowser::navigateLoadsPathsAndAddresses()
     QCOMPARE(browser.url(), expectedUrl);
     QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString(), expectedTitle);
     QVERIFY(browser.Document());
-    QCOMPARE(browser.Document()->page(), browser.page());
 }
 
 // A root folder gives "/" + "/test.htm"; read as a network share, "test.htm" would be a host.
@@ -132,7 +133,7 @@ void TestPreviewBrowser::pathFromRootFolderStaysAPath()
     QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
     browser.Navigate(QStringLiteral("//corvella-no-such-page.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
-    QCOMPARE(browser.url().scheme(), QStringLiteral("file"));
+    QCOMPARE(browser.url().scheme(), QStringLiteral("corvella-page"));
     QCOMPARE(browser.url().host(), QString());
     QCOMPARE(QDir::cleanPath(browser.url().path()), QStringLiteral("/corvella-no-such-page.htm"));
 }
@@ -195,11 +196,9 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
     auto browser = ShownBrowser(page);
     PreviewBrowser other;
     int raised = 0;
-    connect(browser.get(), &PreviewBrowser::NewWindow2, this, [&](PreviewBrowser*& ppDisp, bool& Cancel) {
-        QVERIFY(!ppDisp);
-        QVERIFY(!Cancel);
+    browser->setNewWindow2([&] {
         ++raised;
-        ppDisp = other.Application();
+        return other.Application();
     });
 
     RunScript(browser->page(), script.replace(QLatin1String("ADDRESS"), QString::fromLatin1(chat.toEncoded())));
@@ -208,37 +207,34 @@ void TestPreviewBrowser::newWindowLoadsInTheBrowserHandedOut()
                               EchoPageServer::titleFor(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")), WebTimeout);
     QCOMPARE(raised, 1);
     QVERIFY(m_server.requestedPaths().contains(QStringLiteral("/msg.ww?v=2&uid=%E4%B8%AD&s=1")));
-    QCOMPARE(browser->url(), QUrl::fromLocalFile(page));
+    QCOMPARE(browser->url().path(), page);
     QCOMPARE(VisibleTopLevelWindows(), windowsBefore + 1);
 }
 
 void TestPreviewBrowser::newWindowRefusedOpensNothing_data()
 {
-    QTest::addColumn<bool>("handOut");
-    QTest::addColumn<bool>("cancel");
-    QTest::newRow("no browser handed out") << false << false;
-    QTest::newRow("cancelled") << true << true;
+    QTest::addColumn<bool>("handler");
+    QTest::newRow("no handler") << false;
+    QTest::newRow("handler returns no browser") << true;
 }
 
 void TestPreviewBrowser::newWindowRefusedOpensNothing()
 {
-    QFETCH(bool, handOut);
-    QFETCH(bool, cancel);
+    QFETCH(bool, handler);
     const QString page = WriteFile(m_folder.filePath(QStringLiteral("opener.htm")), "<title>opener</title>");
     auto browser = ShownBrowser(page);
     PreviewBrowser other;
     int raised = 0;
-    connect(browser.get(), &PreviewBrowser::NewWindow2, this, [&](PreviewBrowser*& ppDisp, bool& Cancel) {
-        ++raised;
-        if (handOut)
-            ppDisp = other.Application();
-        Cancel = cancel;
-    });
+    if (handler)
+        browser->setNewWindow2([&]() -> PreviewBrowser* {
+            ++raised;
+            return nullptr;
+        });
     const int windowsBefore = VisibleTopLevelWindows();
 
     RunScript(browser->page(),
               QStringLiteral("window.open('%1')").arg(m_server.url(QStringLiteral("/refused")).toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, WebTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(raised, handler ? 1 : 0, WebTimeout);
     // Time for a window that did open to start loading.
     QTest::qWait(1000);
     QCOMPARE(other.url(), QUrl());
@@ -317,9 +313,87 @@ void TestPreviewBrowser::localPageIsReadInTheLocaleCharsetAlsoAfterRefresh()
     QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString(),
              QStringLiteral("Grüß Gott"));
     // Still the file's own page: its address is the document's.
-    QCOMPARE(browser.url(), QUrl::fromLocalFile(file));
-    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.URL")).toString(),
-             QUrl::fromLocalFile(file).toString());
+    QCOMPARE(browser.url().path(), file);
+    QCOMPARE(QUrl(RunScript(browser.page(), QStringLiteral("document.URL")).toString()), browser.url());
+}
+
+// Beyond what the engine takes as content, a page was left to the engine's guess of its
+// character set (a name of many thousand characters).
+void TestPreviewBrowser::pageBeyondTheHandOverLimitIsReadInTheLocaleCharset()
+{
+    const QByteArray locale = setlocale(LC_CTYPE, nullptr);
+    QVERIFY(setlocale(LC_CTYPE, "C.UTF-8"));
+    const QByteArray text(3 * 1024 * 1024, 'a');
+    // Left to itself, the engine reads a character set from what comes first.
+    const QString file = WriteFile(m_folder.filePath(QStringLiteral("large.htm")),
+                                   "<br><p align=\"center\">" + text
+                                       + "<img title=\"M\xC3\xBCller \xE5\x92\x8C\"></p></br>\r\n");
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    browser.Navigate(file);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
+    setlocale(LC_CTYPE, locale.constData());
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent.length")).toInt(),
+             int(text.size()));
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('img').title")).toString(),
+             QStringLiteral("Müller 和"));
+}
+
+void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("atRefresh");
+    for (const bool atRefresh : {false, true}) {
+        const char* when = atRefresh ? "at refresh" : "at first load";
+        QTest::addRow("page replaced by a link, %s", when) << "page link" << atRefresh;
+        QTest::addRow("folder open to others, %s", when) << "open folder" << atRefresh;
+        QTest::addRow("folder replaced by a link, %s", when) << "folder link" << atRefresh;
+    }
+}
+
+// Whatever takes the page's place, the browser shows none of it: not another file named
+// through a link, nor a page in a folder that others could have written.
+void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, atRefresh);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("pages"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString page = WriteFile(folder + QStringLiteral("/test.htm"), "<title>own page</title>");
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    WriteFile(elsewhere + QStringLiteral("/test.htm"), "<title>other page</title>");
+    const auto makeChange = [&] {
+        if (change == QLatin1String("page link")) {
+            QVERIFY(QFile::remove(page));
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/test.htm"), page));
+        } else if (change == QLatin1String("open folder")) {
+            WriteFile(page, "<title>other page</title>");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QFile::link(elsewhere, folder));
+        }
+    };
+
+    PreviewBrowser browser;
+    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
+    if (!atRefresh)
+        makeChange();
+    browser.Navigate(page);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.title")).toString() == QLatin1String("own page"),
+             atRefresh);
+    if (atRefresh) {
+        makeChange();
+        browser.Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, WebTimeout);
+    }
+    QVERIFY(browser.Document());
+    const QString shown = RunScript(browser.page(), QStringLiteral("document.documentElement.outerHTML")).toString();
+    QVERIFY2(!shown.contains(QLatin1String("page</title>")), qPrintable(shown));
 }
 
 int main(int argc, char* argv[])
@@ -327,22 +401,6 @@ int main(int argc, char* argv[])
     Application application(argc, argv);
     TestPreviewBrowser test;
     return QTest::qExec(&test, argc, argv);
-}
-
-// A page beyond what the engine takes as content (a name of many thousand characters) would
-// otherwise preview blank.
-void TestPreviewBrowser::pageTooLargeToHandOverIsStillShown()
-{
-    const QByteArray text(3 * 1024 * 1024, 'a');
-    const QString file = WriteFile(m_folder.filePath(QStringLiteral("large.htm")),
-                                   "<br><p align=\"center\">" + text + "</p></br>\r\n");
-    PreviewBrowser browser;
-    QSignalSpy loaded(&browser, &PreviewBrowser::DownloadComplete);
-    browser.Navigate(file);
-    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
-    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.querySelector('p').textContent.length")).toInt(),
-             int(text.size()));
-    QCOMPARE(browser.url(), QUrl::fromLocalFile(file));
 }
 
 #include "test_preview_browser.moc"

@@ -121,8 +121,8 @@ void TestGenerationOutput::outputs_data()
     QTest::newRow("style 2") << QStringList{"--style", "2", zw} << Html(Zhongwen, '2', "") + "\n";
     QTest::newRow("hover") << QStringList{"--hover", QStringLiteral("和我联系"), zw}
                            << Html(Zhongwen, '1', "和我联系") + "\n";
-    QTest::newRow("hover with markup, style 2")
-        << QStringList{"--style", "2", "--hover", "say \"<&\"", zw} << Html(Zhongwen, '2', "say \"<&\"") + "\n";
+    QTest::newRow("hover with markup, style 2") << QStringList{"--style", "2", "--hover", "say \"<&\"", zw}
+                                                << Html(Zhongwen, '2', "say &quot;<&amp;&quot;") + "\n";
     QTest::newRow("hover that looks like an option")
         << QStringList{"--hover", "--ubb", "u"} << Html("u", '1', "--ubb") + "\n";
     QTest::newRow("UBB style 1 keeps CRLF") << QStringList{"--ubb", zw} << Ubb(Zhongwen, '1') + "\n";
@@ -184,6 +184,7 @@ void TestGenerationOutput::jsonLines_data()
 
     const QString zw = QStringLiteral("中文");
     const QString hostile = QStringLiteral("q\"b\\s/\tt\x01\x1f\x7f😀\u2028");
+    const QByteArray hostileInHtml = QStringLiteral("q&quot;b\\s/\tt\x01\x1f\x7f😀\u2028").toUtf8();
     const auto code = [](const QByteArray& bytes) { return QString::fromUtf8(bytes); };
     QTest::newRow("one name") << QStringList{
         "--json", zw} << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}, {"code", code(Html(Zhongwen, '1', ""))}})};
@@ -196,8 +197,8 @@ void TestGenerationOutput::jsonLines_data()
         << QStringList{"--json", "-t", hostile, "--", hostile, "x\ny"}
         << QList{JsonOf({{"name", hostile},
                          {"encoded", encodedHostile},
-                         {"code", code(Html(encodedHostile.toUtf8(), '1', hostile.toUtf8()))}}),
-                 JsonOf({{"name", "x\ny"}, {"encoded", "x\ny"}, {"code", code(Html("x\ny", '1', hostile.toUtf8()))}})};
+                         {"code", code(Html(encodedHostile.toUtf8(), '1', hostileInHtml))}}),
+                 JsonOf({{"name", "x\ny"}, {"encoded", "x\ny"}, {"code", code(Html("x\ny", '1', hostileInHtml))}})};
     QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostile}
                             << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}}),
                                      JsonOf({{"name", hostile}, {"encoded", encodedHostile}})};

@@ -2,6 +2,10 @@
 #include "platform/Utf16View.h"
 #include "presence/PresenceSettings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 Q_DECLARE_METATYPE(CodeKind)
@@ -16,6 +20,35 @@ QString Build(const QString& encodedName, int style, CodeKind kind, const QStrin
         BuildContactCode(PresenceBaseUrl, encodedName.toStdU16String(), style, kind, hover.toStdU16String()));
 }
 
+// Every start tag of the HTML with its attributes, as Python's HTML parser reads them:
+// [["a", {"target": ...}], ...], or an empty array when the parser could not run.
+QJsonArray TagsReadBack(const QString& html)
+{
+    const char* const script = R"(
+import html.parser, json, sys
+class Tags(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.tags = []
+    def handle_starttag(self, tag, attrs):
+        self.tags.append([tag, dict(attrs)])
+    handle_startendtag = handle_starttag
+tags = Tags()
+tags.feed(sys.stdin.buffer.read().decode("utf-8"))
+tags.close()
+print(json.dumps(tags.tags))
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script)});
+    python.write(html.toUtf8());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(10000) || python.exitCode() != 0) {
+        qWarning() << "python3 failed:" << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
 } // namespace
 
 class TestContactCode : public QObject {
@@ -28,8 +61,8 @@ private slots:
     void addressesUseTheGivenBase();
     void nameStandsUnescapedInBothAddresses_data();
     void nameStandsUnescapedInBothAddresses();
-    void hoverTextInsertedTwiceUnchanged_data();
-    void hoverTextInsertedTwiceUnchanged();
+    void hoverTextReadsBackAsTyped_data();
+    void hoverTextReadsBackAsTyped();
     void ubbIgnoresHoverText_data();
     void ubbIgnoresHoverText();
     void ubbHoldsExactlyOneLineBreak_data();
@@ -117,26 +150,48 @@ void TestContactCode::nameStandsUnescapedInBothAddresses()
     QCOMPARE(code.count(u"&amp;"), 0);
 }
 
-void TestContactCode::hoverTextInsertedTwiceUnchanged_data()
+void TestContactCode::hoverTextReadsBackAsTyped_data()
 {
     QTest::addColumn<QString>("hover");
     QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("written");
 
-    QTest::newRow("empty, style 1") << QString() << 1;
-    QTest::newRow("empty, style 2") << QString() << 2;
-    QTest::newRow("markup") << "say \"hi\" <b>&amp; & co" << 1;
-    QTest::newRow("chinese, style 2") << QStringLiteral("点击这里和我联系") << 2;
-    QTest::newRow("looks like UBB") << "[/img]" << 1;
+    QTest::newRow("empty, style 1") << QString() << 1 << QString();
+    QTest::newRow("empty, style 2") << QString() << 2 << QString();
+    QTest::newRow("quotes") << "Say \"hi\"" << 1 << "Say &quot;hi&quot;";
+    QTest::newRow("a reference typed as text") << "AT&amp;T" << 2 << "AT&amp;amp;T";
+    QTest::newRow("a reference a parser reads without its semicolon") << "&copy; 2026" << 1 << "&amp;copy; 2026";
+    QTest::newRow("Chinese with quotes") << QStringLiteral("和我\"联系\"") << 2
+                                         << QStringLiteral("和我&quot;联系&quot;");
+    QTest::newRow("markup") << "<b>x</b>" << 1 << "<b>x</b>";
+    QTest::newRow("all at once") << "say \"hi\" <b>&amp; & co" << 1 << "say &quot;hi&quot; <b>&amp;amp; &amp; co";
+    QTest::newRow("chinese, style 2") << QStringLiteral("点击这里和我联系") << 2 << QStringLiteral("点击这里和我联系");
+    QTest::newRow("looks like UBB") << "[/img]" << 1 << "[/img]";
 }
 
-void TestContactCode::hoverTextInsertedTwiceUnchanged()
+// Written as both the alt and the title value, so that any HTML parser gets back the
+// typed text and nothing else: no attribute ends early, none is added.
+void TestContactCode::hoverTextReadsBackAsTyped()
 {
     QFETCH(QString, hover);
     QFETCH(int, style);
+    QFETCH(QString, written);
     const QString code = Build("u", style, CodeKind::Html, hover);
-    const QString attributes = "\" alt=\"" + hover + "\" title=\"" + hover + "\"";
+    const QString attributes = "\" alt=\"" + written + "\" title=\"" + written + "\"";
     QVERIFY2(code.contains(attributes), qPrintable(code));
-    QCOMPARE(code.count(hover.isEmpty() ? QString("\"\"") : hover), 2);
+
+    const QJsonArray tags = TagsReadBack(code);
+    QCOMPARE(tags.size(), 2);
+    QCOMPARE(tags[0].toArray()[0].toString(), QStringLiteral("a"));
+    const QJsonObject link = tags[0].toArray()[1].toObject();
+    QCOMPARE(link.keys(), QStringList({"href", "target"}));
+    QCOMPARE(link["href"].toString(), Base + "/msg.ww?v=2&uid=u&s=" + QString::number(style));
+    QCOMPARE(tags[1].toArray()[0].toString(), QStringLiteral("img"));
+    const QJsonObject image = tags[1].toArray()[1].toObject();
+    QCOMPARE(image.keys(), QStringList({"alt", "border", "src", "title"}));
+    QCOMPARE(image["src"].toString(), Base + "/online.ww?v=2&uid=u&s=" + QString::number(style));
+    QCOMPARE(image["alt"].toString(), hover);
+    QCOMPARE(image["title"].toString(), hover);
 }
 
 void TestContactCode::ubbIgnoresHoverText_data()

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,8 @@ private slots:
     void readerOfTheOldPageKeepsItWhole();
     void modeIsWhatTheUmaskLeaves_data();
     void modeIsWhatTheUmaskLeaves();
+    void readBackOnlyFromTheUsersOwnFile_data();
+    void readBackOnlyFromTheUsersOwnFile();
 };
 
 void TestPreviewPage::asciiCodeGivesNPlus33Bytes_data()
@@ -455,6 +458,49 @@ void TestPreviewPage::modeIsWhatTheUmaskLeaves()
     struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(folder.filePath("test.htm")).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), mode);
+}
+
+void TestPreviewPage::readBackOnlyFromTheUsersOwnFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("the page as written") << "written" << true;
+    QTest::newRow("folder ending with a separator") << "doubled separator" << true;
+    QTest::newRow("link named test.htm") << "link" << false;
+    QTest::newRow("another user's file") << "other owner" << false;
+    QTest::newRow("folder named test.htm") << "folder" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+void TestPreviewPage::readBackOnlyFromTheUsersOwnFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString page = folder.filePath("test.htm");
+    const QString notes = folder.filePath("notes.txt");
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's own notes");
+    file.close();
+    if (kind == "written" || kind == "doubled separator" || kind == "other owner")
+        QVERIFY(!Write(folder.path(), "page", "GBK"));
+    if (kind == "link")
+        QVERIFY(MakeLink(notes, page));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(page));
+    if (kind == "other owner") {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("only root gives a file to another user, here 'nobody'");
+        QCOMPARE(::chown(QFile::encodeName(page).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const QString path = kind == "doubled separator" ? folder.path() + "//test.htm" : page;
+    const std::optional<std::string> bytes = ReadPreviewPage(path.toStdU16String());
+    QCOMPARE(bytes.has_value(), read);
+    if (read)
+        QCOMPARE(QByteArray::fromStdString(*bytes), Page("page"));
 }
 
 QTEST_APPLESS_MAIN(TestPreviewPage)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +61,29 @@ private:
     QByteArray m_before;
 };
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Whether the user's primary group is a private one, as Debian's adduser makes it.
+bool HasPrivateGroup()
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    const group* primary = account ? ::getgrgid(account->pw_gid) : nullptr;
+    return primary && QByteArray(primary->gr_name) == account->pw_name && !primary->gr_mem[0];
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FolderFault)
 
 class TestPreviewPageFolder : public QObject {
     Q_OBJECT
@@ -77,6 +100,8 @@ private slots:
     void missingFoldersAreMadePrivate();
     void existingFolderKeepsItsMode();
     void folderThatCannotBeMadeNamesThePage();
+    void pageFolderMustBeTheUsersAlone_data();
+    void pageFolderMustBeTheUsersAlone();
 };
 
 void TestPreviewPageFolder::userCacheFolder_data()
@@ -231,6 +256,101 @@ void TestPreviewPageFolder::folderThatCannotBeMadeNamesThePage()
     QVERIFY(error.has_value());
     QCOMPARE(QString::fromStdString(error->path), folder + QStringLiteral("/test.htm"));
     QCOMPARE(error->reason, std::string(std::strerror(ENOTDIR)));
+}
+
+void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FolderFault>("fault");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("private folder") << "private" << FolderFault::None << 0;
+    QTest::newRow("reached through a link above it") << "link above" << FolderFault::None << 0;
+    QTest::newRow("open to all (0777)") << "0777" << FolderFault::WritableByOthers << 0;
+    QTest::newRow("sticky and open to all (1777)") << "1777" << FolderFault::WritableByOthers << 0;
+    QTest::newRow("writable by others alone (0703)") << "0703" << FolderFault::WritableByOthers << 0;
+    QTest::newRow("group-writable, the user's private group") << "own group" << FolderFault::None << 0;
+    QTest::newRow("group-writable, another group") << "other group" << FolderFault::WritableByGroup << 0;
+    QTest::newRow("another user's folder") << "other owner" << FolderFault::OtherOwner << 0;
+    QTest::newRow("link to a private folder") << "link" << FolderFault::Link << 0;
+    QTest::newRow("dangling link") << "dangling link" << FolderFault::Link << 0;
+    QTest::newRow("a file in its place") << "file" << FolderFault::None << ENOTDIR;
+    QTest::newRow("missing") << "missing" << FolderFault::None << ENOENT;
+}
+
+// A folder that is not the user's alone is neither written nor read: what another user put
+// there stays as it was and is never handed out.
+void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(FolderFault, fault);
+    QFETCH(int, error);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QString folder = root.filePath(QStringLiteral("corvella"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    QVERIFY(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(WriteFile(elsewhere + QStringLiteral("/test.htm"), "planted"));
+    const passwd* nobody = ::getpwnam("nobody");
+    if (kind == QLatin1String("link above")) {
+        QVERIFY(QDir().mkdir(elsewhere + QStringLiteral("/corvella")));
+        QVERIFY(WriteFile(elsewhere + QStringLiteral("/corvella/test.htm"), "an earlier page"));
+        QVERIFY(QFile::link(elsewhere, root.filePath(QStringLiteral("cache"))));
+        folder = root.filePath(QStringLiteral("cache/corvella"));
+    } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling link")) {
+        QVERIFY(
+            QFile::link(kind == QLatin1String("link") ? elsewhere : root.filePath(QStringLiteral("absent")), folder));
+    } else if (kind == QLatin1String("file")) {
+        QVERIFY(WriteFile(folder, "a file"));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(WriteFile(folder + QStringLiteral("/test.htm"), "planted"));
+        mode_t mode = 0700;
+        if (kind.startsWith(u'0') || kind.startsWith(u'1'))
+            mode = mode_t(kind.toInt(nullptr, 8));
+        if (kind == QLatin1String("own group")) {
+            if (!HasPrivateGroup())
+                QSKIP("the user's primary group is not a private one");
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), -1, ::getpwuid(::geteuid())->pw_gid) == 0);
+            mode = 0770;
+        }
+        if (kind == QLatin1String("other group")) {
+            if (::geteuid() != 0 || !nobody || ::getgrgid(nobody->pw_gid) == nullptr)
+                QSKIP("only root gives a folder to another group, here that of 'nobody'");
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), -1, nobody->pw_gid) == 0);
+            mode = 0770;
+        }
+        if (kind == QLatin1String("other owner")) {
+            if (::geteuid() != 0 || !nobody)
+                QSKIP("only root gives a folder to another user, here 'nobody'");
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode) == 0);
+    }
+    const bool accepted = fault == FolderFault::None && error == 0;
+
+    const PageFolder opened = OpenPageFolder(folder.toStdU16String());
+    QCOMPARE(opened.fault, fault);
+    QCOMPARE(opened.error, error);
+    QCOMPARE(opened.descriptor.isOpen(), accepted);
+
+    const QString page = folder + QStringLiteral("/test.htm");
+    QCOMPARE(ReadPreviewPage(page.toStdU16String()).has_value(), accepted);
+    const auto written = WritePreviewPage(folder.toStdU16String(), u"page", "UTF-8");
+    QCOMPARE(written.has_value(), !accepted);
+    if (written) {
+        QCOMPARE(QString::fromStdString(written->path), page);
+        QCOMPARE(written->fault, fault);
+        QCOMPARE(written->reason, error ? std::string(std::strerror(error)) : std::string());
+    }
+    QCOMPARE(ReadAll(elsewhere + QStringLiteral("/test.htm")), QByteArray("planted"));
+    if (!accepted && QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList(QStringLiteral("test.htm")));
+    if (accepted)
+        QCOMPARE(QString::fromStdString(*ReadPreviewPage(page.toStdU16String())),
+                 QStringLiteral("<br><p align=\"center\">page</p></br>\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestPreviewPageFolder)

@@ -25,6 +25,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <clocale>
 #include <functional>
 #include <sys/stat.h>
 
@@ -78,6 +79,8 @@ private slots:
     void unwritablePageFileIsReportedAndTheProgramGoesOn();
     void installedProgramPreviewsFromTheCacheFolder();
     void cacheFolderThatCannotBeMadeIsReported();
+    void pageFolderNotTheUsersAloneIsReported_data();
+    void pageFolderNotTheUsersAloneIsReported();
     void copyPutsTheWholeCodeOnTheClipboard();
     void copyWithEmptyCodeBox();
     void messageBoxes_data();
@@ -179,8 +182,9 @@ QString TestForm1Actions::clickExpectingMessageBox(QWidget* target, QMessageBox:
 
 void TestForm1Actions::previewShowsThePageInTheBrowser()
 {
+    const QByteArray locale = setlocale(LC_ALL, nullptr);
+    QVERIFY(setlocale(LC_ALL, "C.UTF-8"));
     generate(QStringLiteral("中文"), QStringLiteral("和我联系"));
-    const QString code = control<CodeBox>("Text3")->text();
     QString source, hover;
     const bool shown = preview([&](QWidget* window) {
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
@@ -191,14 +195,20 @@ void TestForm1Actions::previewShowsThePageInTheBrowser()
         hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').getAttribute('title')"))
                     .toString();
     });
+    setlocale(LC_ALL, locale.constData());
     QVERIFY(shown);
     QCOMPARE(source, Base + QStringLiteral("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1"));
     QCOMPARE(hover, QStringLiteral("和我联系"));
 
     QFile page(pageFilePath());
     QVERIFY(page.open(QIODevice::ReadOnly));
-    QCOMPARE(page.readAll(),
-             QByteArray::fromStdString(*EncodeForCharset(PreviewPageText(code.toStdU16String()), LocaleCharset())));
+    const QByteArray base = Base.toUtf8();
+    QCOMPARE(
+        page.readAll(),
+        "<br><p align=\"center\"><a target=\"_blank\" href=\"" + base
+            + "/msg.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\"><img border=\"0\" src=\"" + base
+            + "/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1\" alt=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" "
+              "title=\"\xE5\x92\x8C\xE6\x88\x91\xE8\x81\x94\xE7\xB3\xBB\" /></a></p></br>\r\n");
 }
 
 void TestForm1Actions::previewRefusals_data()
@@ -306,7 +316,7 @@ void TestForm1Actions::installedProgramPreviewsFromTheCacheFolder()
         auto* browser = window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1"));
         QTRY_VERIFY_WITH_TIMEOUT(
             RunScript(browser->page(), QStringLiteral("document.querySelector('img') != null")).toBool(), 20000);
-        shownFile = browser->url().toLocalFile();
+        shownFile = browser->url().path();
         hover = RunScript(browser->page(), QStringLiteral("document.querySelector('img').title")).toString();
     });
     QVERIFY(shown);
@@ -340,6 +350,54 @@ void TestForm1Actions::cacheFolderThatCannotBeMadeIsReported()
     QCOMPARE(message,
              QStringLiteral("Orvane系列软件|无法写入预览页面:%1/corvella/test.htm\n%2")
                  .arg(blocker.fileName(), QString::fromLocal8Bit(strerror(ENOTDIR))));
+}
+
+void TestForm1Actions::pageFolderNotTheUsersAloneIsReported_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cache folder open to others") << true << "open" << QStringLiteral("其他用户可以写入该文件夹");
+    QTest::newRow("cache folder is a link") << true << "link" << QStringLiteral("该文件夹是符号链接");
+    QTest::newRow("program folder open to others") << false << "open" << QStringLiteral("其他用户可以写入该文件夹");
+}
+
+// Another user could have put a page of their own there, or could change the one written.
+void TestForm1Actions::pageFolderNotTheUsersAloneIsReported()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString programFolder = installed ? InstalledProgramFolder(tree) : tree.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(programFolder));
+    const QString folder = installed ? tree.filePath(QStringLiteral("cache/corvella")) : programFolder;
+    if (change == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(tree.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QDir().mkpath(tree.filePath(QStringLiteral("cache"))));
+        QVERIFY(QFile::link(tree.filePath(QStringLiteral("elsewhere")), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tree.filePath(QStringLiteral("cache"))));
+    replaceForm(programFolder);
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+
+    generate(QStringLiteral("a"), QString());
+    bool previewShown = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* window = PreviewWindow()) {
+            previewShown = true;
+            window->close();
+        }
+    });
+    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    QVERIFY(!previewShown);
+    QCOMPARE(message, QStringLiteral("Orvane系列软件|无法写入预览页面:%1/test.htm\n%2").arg(folder, reason));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/test.htm")));
 }
 
 void TestForm1Actions::copyPutsTheWholeCodeOnTheClipboard()

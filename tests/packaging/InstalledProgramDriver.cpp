@@ -5,7 +5,9 @@
 //   style-sheet SHA1    of the skin the program applied (empty when none)
 //   page FILE           the file the preview window shows
 //   badge-title TEXT    the hover text of the badge on that page
-// The exit code is 0 when the preview showed the page, 1 with the reason on stderr otherwise.
+//   message-box TEXT    a message box shown instead of the preview, its line breaks as "\n"
+// The exit code is 0 when the preview showed the page or a message box, 1 with the reason
+// on stderr otherwise.
 #include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
@@ -53,7 +55,7 @@ void InspectPreview()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        Fail(QStringLiteral("message box instead of the preview: ") + box->text());
+        Print("message-box", QString(box->text()).replace(QLatin1Char('\n'), QLatin1String("\\n")));
         box->done(QMessageBox::Ok);
         return;
     }
@@ -66,7 +68,7 @@ void InspectPreview()
     if (!QTest::qWaitFor([&] { return RunScript(browser->page(), hasBadge).toBool(); }, WebTimeout)) {
         Fail(QStringLiteral("the preview never showed the page"));
     } else {
-        Print("page", browser->url().toLocalFile());
+        Print("page", browser->url().path());
         Print("badge-title",
               RunScript(browser->page(), QStringLiteral("document.querySelector('p[align=center] img').title"))
                   .toString());

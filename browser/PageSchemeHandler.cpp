@@ -1,0 +1,48 @@
+#include "browser/PageSchemeHandler.h"
+
+#include "generation/LocaleCharset.h"
+#include "generation/PreviewPage.h"
+
+#include <QBuffer>
+#include <QUrl>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+void PageSchemeHandler::registerScheme()
+{
+    QWebEngineUrlScheme scheme(Scheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// With an empty host, as a file address has: a path from a root folder starts with "//",
+// which would otherwise be read as a host.
+QUrl PageSchemeHandler::address(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(Scheme));
+    url.setHost(QStringLiteral(""));
+    url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
+// Only the browser's own loads are served: a page asking for one (a frame, a script, a
+// window of its own) has an initiator, and gets nothing.
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    if (!job->initiator().isEmpty() || job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const std::optional<std::string> page = ReadPreviewPage(
+        job->requestUrl().path(QUrl::FullyDecoded).toStdU16String());
+    if (!page) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* body = new QBuffer(job);
+    body->setData(QByteArray::fromStdString(*page));
+    body->open(QIODevice::ReadOnly);
+    job->reply("text/html;charset=" + QByteArray::fromStdString(LocaleCharset()), body);
+}
