@@ -1,6 +1,6 @@
 #include "browser/PageSchemeHandler.h"
 
-#include "generation/LocaleCharset.h"
+#include "core/LocaleCharset.h"
 #include "generation/PreviewPage.h"
 
 #include <QBuffer>

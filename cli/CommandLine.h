@@ -2,8 +2,8 @@
 
 #include "cli/CommandLineError.h"
 #include "cli/NameList.h"
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
-#include "presence/PresenceSettings.h"
 
 #include <optional>
 #include <string>

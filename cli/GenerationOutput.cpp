@@ -1,8 +1,8 @@
 #include "cli/GenerationOutput.h"
 
 #include "cli/JsonObject.h"
+#include "core/Utf16Text.h"
 #include "generation/ContactCode.h"
-#include "generation/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 
 namespace {

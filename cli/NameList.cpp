@@ -2,7 +2,7 @@
 
 #include "cli/PrintableText.h"
 #include "cli/SystemErrorText.h"
-#include "generation/Utf16Text.h"
+#include "core/Utf16Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "cli/PrintableText.h"
 
-#include "generation/Utf16Text.h"
+#include "core/Utf16Text.h"
 
 #include <cstdio>
 

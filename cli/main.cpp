@@ -5,7 +5,7 @@
 #include "cli/OutputBuffer.h"
 #include "cli/PrintableText.h"
 #include "cli/StandardDescriptors.h"
-#include "generation/Utf16Text.h"
+#include "core/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "presence/LoadedCurlApi.h"
 #include "presence/PresenceAddress.h"
@@ -147,8 +147,9 @@ int main(int argc, char** argv)
     CommandLine& line = std::get<CommandLine>(parsed);
     OutputBuffer out(STDOUT_FILENO);
     if (line.mode == CommandMode::Help || line.mode == CommandMode::Version)
-        return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion()) ? 0
-                                                                                                      : OutputFailure;
+        return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion())
+            ? 0
+            : OutputFailure;
     if (line.namesFile) {
         auto read = NameList::read(*line.namesFile);
         if (const auto* error = std::get_if<CommandLineError>(&read)) {

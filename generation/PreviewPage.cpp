@@ -1,7 +1,7 @@
 #include "generation/PreviewPage.h"
 
+#include "core/Utf16Text.h"
 #include "generation/PreviewPageFolder.h"
-#include "generation/Utf16Text.h"
 
 #include <bit>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/LocaleCharset.h"
+#include "core/LocaleCharset.h"
 
 #include <optional>
 #include <string>

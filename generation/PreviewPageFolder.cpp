@@ -1,10 +1,8 @@
 #include "generation/PreviewPageFolder.h"
 
-#include "generation/InstallLayout.h"
-#include "generation/Utf16Text.h"
+#include "core/Utf16Text.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -14,23 +12,6 @@
 #include <utility>
 
 namespace {
-
-std::u16string FromEnvironment(const char* value)
-{
-    if (!value)
-        return {};
-    return Utf8ToUtf16(value).value_or(std::u16string());
-}
-
-// $HOME, else the home folder of the user's account; with neither, the root folder, as Qt has it.
-std::u16string HomeFolder()
-{
-    std::u16string home = FromEnvironment(std::getenv("HOME"));
-    if (home.empty())
-        if (const passwd* account = ::getpwuid(::getuid()))
-            home = FromEnvironment(account->pw_dir);
-    return home;
-}
 
 // Debian's user-private groups: the user's primary group, named as the user, that nobody
 // else belongs to.
@@ -61,28 +42,6 @@ FolderFault FaultOf(const struct stat& status)
 }
 
 } // namespace
-
-std::u16string PreviewPageFolder(std::u16string_view programFolder)
-{
-    if (!IsInstalledProgramFolder(programFolder))
-        return std::u16string(programFolder);
-    return UserCacheFolder(std::getenv("XDG_CACHE_HOME"), HomeFolder());
-}
-
-bool IsInstalledProgramFolder(std::u16string_view programFolder)
-{
-    const std::string dataFolder = Utf16ToUtf8(programFolder) + "/" + InstalledDataFolder;
-    struct stat status { };
-    return ::stat(dataFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::u16string UserCacheFolder(const char* xdgCacheHome, std::u16string_view home)
-{
-    std::u16string cache = FromEnvironment(xdgCacheHome);
-    if (!cache.starts_with(u'/'))
-        cache = std::u16string(home) + u"/.cache";
-    return cache + u"/corvella";
-}
 
 std::optional<PreviewPageError> MakePreviewPageFolder(std::u16string_view folder)
 {

@@ -2,13 +2,13 @@
 
 #include "assets/Pictures.h"
 #include "browser/WebEngineSetup.h"
+#include "core/Configuration.h"
+#include "core/InstallLocations.h"
 #include "generation/ContactCode.h"
-#include "generation/InstallLayout.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageFolder.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/CodeBox.h"
-#include "main_window/PublisherSettings.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
 #include "platform/FrameCentring.h"
@@ -96,10 +96,10 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidg
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
-    , M_PageFolder(FromUtf16View(PreviewPageFolder(Utf16View(programFolder))))
+    , M_PageFolder(FromUtf16View(InstallLocations(Utf16View(programFolder)).previewPageFolder()))
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_Layout(font())
-    , M_PreviewModule(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
+    , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -233,10 +233,9 @@ void Form1::Form_Load()
 {
     // Beside the program first (the build tree, or a skin the user put there), then the
     // installed one. Without a skin the windows keep the platform's look.
-    if (!SkinH_AttachEx(M_ProgramFolder + QStringLiteral("/skinh.she"), QString()))
-        SkinH_AttachEx(M_ProgramFolder + QLatin1Char('/') + QString::fromUtf8(InstalledDataFolder)
-                           + QStringLiteral("/skinh.she"),
-                       QString());
+    for (const std::u16string& skin : InstallLocations(Utf16View(M_ProgramFolder)).skinFiles())
+        if (SkinH_AttachEx(FromUtf16View(skin), QString()))
+            return;
 }
 
 // Qt has no signals for these events: a pointer entering Preview and its focus mark the intent

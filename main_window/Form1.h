@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Configuration.h"
 #include "modules/ModuleLoader.h"
 #include "platform/LayoutScale.h"
 #include "platform/Utf16View.h"
-#include "presence/PresenceSettings.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,7 +24,7 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // The program's folder holds skinh.she, and the preview page unless the program is
-    // installed (PreviewPageFolder); the presence base address is where the status query goes.
+    // installed (InstallLocations); the presence base address is where the status query goes.
     explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
                    const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl), QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "main_window/ProgramInformation.h"
 
+#include "core/Configuration.h"
+
 #include <string_view>
 
 namespace {

@@ -1,17 +1,15 @@
 #include "modules/ModuleLoader.h"
 
-#include "modules/ModulePlaces.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 
-ModuleLoader::ModuleLoader(const QString& name, const char* interfaceId, std::function<void()> beforeLoading)
-    : m_fileName(name + QString::fromUtf8(ModuleFileSuffix.data(), qsizetype(ModuleFileSuffix.size())))
+ModuleLoader::ModuleLoader(const QString& fileName, const char* interfaceId, std::function<void()> beforeLoading)
+    : m_fileName(fileName)
     , m_interfaceId(QString::fromLatin1(interfaceId))
     , m_beforeLoading(std::move(beforeLoading))
-    , m_programFolder(QCoreApplication::applicationDirPath())
+    , m_locations(QCoreApplication::applicationDirPath().toStdU16String())
 {
 }
 
@@ -50,10 +48,8 @@ QString ModuleLoader::errorString() const
 void ModuleLoader::load()
 {
     QStringList reasons;
-    for (const std::string_view folder : ModuleFoldersFromProgram) {
-        const QString path = QDir::cleanPath(m_programFolder + QLatin1Char('/')
-                                             + QString::fromUtf8(folder.data(), qsizetype(folder.size()))
-                                             + QLatin1Char('/') + m_fileName);
+    for (const std::u16string& folder : m_locations.moduleFolders()) {
+        const QString path = QDir::cleanPath(QString::fromStdU16String(folder) + QLatin1Char('/') + m_fileName);
         if (!QFileInfo::exists(path)) {
             reasons << path + QStringLiteral(": 不存在");
             continue;

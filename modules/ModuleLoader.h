@@ -1,19 +1,21 @@
 #pragma once
 
+#include "core/InstallLocations.h"
+
 #include <QPluginLoader>
 #include <QString>
 
 #include <functional>
 #include <thread>
 
-// Loads one of Corvella's modules with Qt's plugin loader from the places in ModulePlaces.h
+// Loads one of Corvella's modules with Qt's plugin loader from InstallLocations::moduleFolders()
 // and hands out its object. A module is taken only if it declares the interface asked for,
 // in the version asked for; one that declares another is not even loaded.
 class ModuleLoader {
 public:
-    // name is the module's file name without the platform's suffix. beforeLoading runs just
-    // before the module loads, on the thread that loads it.
-    ModuleLoader(const QString& name, const char* interfaceId, std::function<void()> beforeLoading = {});
+    // fileName is the module's file name (Configuration.h). beforeLoading runs just before the
+    // module loads, on the thread that loads it.
+    ModuleLoader(const QString& fileName, const char* interfaceId, std::function<void()> beforeLoading = {});
     ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
@@ -40,7 +42,7 @@ private:
     const QString m_interfaceId;
     const std::function<void()> m_beforeLoading;
     // Read on the GUI thread: Qt's own reading of it is not safe on others.
-    const QString m_programFolder;
+    const InstallLocations m_locations;
     QPluginLoader m_plugin;
     std::thread m_prefetch;
     QString m_error;

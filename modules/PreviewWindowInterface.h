@@ -14,9 +14,6 @@ public:
     virtual void showPreviewWindow(const QString& pageFolder) = 0;
 };
 
-// The module's file name, without the platform's suffix.
-inline constexpr char PreviewWindowModuleName[] = "corvella-preview";
-
 // A new version whenever the class above changes: the main window refuses a module built
 // against another one.
 #define PreviewWindowInterface_iid "com.velnora.Corvella.PreviewWindow/1"

@@ -1,5 +1,6 @@
 #include "presence/StatusLoads.h"
 
+#include "core/Configuration.h"
 #include "presence/EnvironmentProxy.h"
 #include "presence/WebAddress.h"
 

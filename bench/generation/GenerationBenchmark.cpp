@@ -1,8 +1,8 @@
 // Each measurement runs beside a baseline that only allocates and fills a buffer of the
 // same output size, so the ratio says what the work itself costs over the memory it needs.
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "presence/PresenceSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // both times, their ratio, and corvella-code's peak memory beside the size of the list. The
 // two outputs are compared by length and digest, so neither side can skip work.
 #include "bench/ChildRun.h"
-#include "presence/PresenceSettings.h"
+#include "core/Configuration.h"
 
 #include <benchmark/benchmark.h>
 

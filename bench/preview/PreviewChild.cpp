@@ -13,13 +13,13 @@
 // Like the program, it does not link the web engine: the preview module brings it.
 #include "bench/ProcessMemory.h"
 #include "browser/WebEngineSetup.h"
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "modules/ModuleLoader.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/Application.h"
-#include "presence/PresenceSettings.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -179,8 +179,8 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%.2f %.2f\n", prefetch, idle);
     } else if (mode == "module-load") {
-        ModuleLoader module(QLatin1String(PreviewWindowModuleName), qobject_interface_iid<PreviewWindowInterface*>(),
-                            &WebEngineSetup::shareOpenGLContext);
+        ModuleLoader module(QString::fromUtf8(PreviewWindowModuleFile),
+                            qobject_interface_iid<PreviewWindowInterface*>(), &WebEngineSetup::shareOpenGLContext);
         QElapsedTimer clock;
         clock.start();
         if (!module.instance<PreviewWindowInterface>())

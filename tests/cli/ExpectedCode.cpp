@@ -1,6 +1,6 @@
 #include "tests/cli/ExpectedCode.h"
 
-#include "presence/PresenceSettings.h"
+#include "core/Configuration.h"
 
 #include <QString>
 

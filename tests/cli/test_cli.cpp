@@ -1,3 +1,4 @@
+#include "core/Configuration.h"
 #include "tests/cli/ExpectedCode.h"
 #include "tests/cli/JsonLinesReader.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -347,7 +348,8 @@ void TestCli::helpAndVersion_data()
     QTest::addColumn<QByteArray>("start");
     QTest::newRow("help") << QStringList{"u", "--help"} << QByteArray("用法:\n");
     QTest::newRow("short help") << QStringList{"-h"} << QByteArray("用法:\n");
-    QTest::newRow("version") << QStringList{"--version"} << QByteArray("corvella-code " CORVELLA_VERSION "\nCopyright ");
+    QTest::newRow("version") << QStringList{"--version"}
+                             << QByteArray("corvella-code " CORVELLA_VERSION "\nCopyright ");
     QTest::newRow("short version") << QStringList{"-V", "--bogus"}
                                    << QByteArray("corvella-code " CORVELLA_VERSION "\nCopyright ");
 }
@@ -374,10 +376,10 @@ void TestCli::refusals_data()
         << QList<QByteArray>{"a", "", "b"} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
     QTest::newRow("name FF") << QList<QByteArray>{"a\xFF"}
                              << QByteArray("第 1 个用户名 \"a\\xFF\" 不是有效的 UTF-8 文本");
-    QTest::newRow("an error before the version") << QList<QByteArray>{"--bogus", "-V"}
-                                                 << QByteArray("未知的选项 --bogus");
-    QTest::newRow("names file and names") << QList<QByteArray>{"--names", "-", "u"}
-                                          << QByteArray("--names 不能与用户名参数一起使用");
+    QTest::newRow("an error before the version")
+        << QList<QByteArray>{"--bogus", "-V"} << QByteArray("未知的选项 --bogus");
+    QTest::newRow("names file and names")
+        << QList<QByteArray>{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
 }
 
 void TestCli::refusals()
@@ -594,8 +596,8 @@ void TestCli::queryRefusals_data()
                                 << QByteArray("同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"0\"");
     QTest::newRow("timeout \"1.5\"") << QStringList{"--timeout", "1.5", "u"}
                                      << QByteArray("等待时间只能是 1 到 86400 之间的整数秒, 不能是 \"1.5\"");
-    QTest::newRow("base \"ftp://127.0.0.1\"") << QStringList{"--base", "ftp://127.0.0.1", "u"}
-                                              << QByteArray("服务地址必须以 http:// 或 https:// 开头");
+    QTest::newRow("base \"ftp://127.0.0.1\"")
+        << QStringList{"--base", "ftp://127.0.0.1", "u"} << QByteArray("服务地址必须以 http:// 或 https:// 开头");
 }
 
 void TestCli::queryRefusals()
@@ -801,8 +803,8 @@ void TestCli::namesFile_data()
     const QByteArray two = Ubb(Zhongwen, '1') + "\n\n" + Ubb("b c", '1') + "\n\n";
     QTest::newRow("LF") << zw + "\nb c\n" << QStringList{"-u"} << two;
     QTest::newRow("CRLF, none at the end") << zw + "\r\nb c" << QStringList{"-u"} << two;
-    QTest::newRow("byte order marks, blank lines at the end")
-        << "\xEF\xBB\xBF" + zw + "\r\n\xEF\xBB\xBF" + "b c\r\n\r\n\n" << QStringList{"-u"} << two;
+    QTest::newRow("byte order marks, blank lines at the end") << "\xEF\xBB\xBF" + zw + "\r\n\xEF\xBB\xBF"
+            + "b c\r\n\r\n\n" << QStringList{"-u"} << two;
     QTest::newRow("one name prints as ever") << zw + "\n" << QStringList{} << Html(Zhongwen, '1', "") + "\n";
     QTest::newRow("encoded") << zw + "\nx\n" << QStringList{"--encode"} << Zhongwen + "\nx\n";
 }
@@ -866,8 +868,8 @@ void TestCli::namesBeyondTheLimit_data()
 
     QTest::newRow("/dev/zero") << QString("exec \"$0\" --names /dev/zero")
                                << QByteArray("corvella-code: 名单 \"/dev/zero\" 超过 64 MiB\n");
-    QTest::newRow("a line without end on standard input")
-        << QString("tr '\\0' a < /dev/zero | \"$0\" -e --names -") << QByteArray("corvella-code: 标准输入超过 64 MiB\n");
+    QTest::newRow("a line without end on standard input") << QString("tr '\\0' a < /dev/zero | \"$0\" -e --names -")
+                                                          << QByteArray("corvella-code: 标准输入超过 64 MiB\n");
     QTest::newRow("endless names on standard input")
         << QString("yes seat | \"$0\" --json --names=-") << QByteArray("corvella-code: 标准输入超过 64 MiB\n");
 }

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "core/Configuration.h"
 #include "tests/cli/ArgumentVector.h"
 #include "tests/cli/ExpectedCode.h"
 

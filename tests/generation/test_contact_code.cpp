@@ -1,6 +1,6 @@
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "platform/Utf16View.h"
-#include "presence/PresenceSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,5 @@
-#include "generation/InstallLayout.h"
+#include "core/Configuration.h"
+#include "core/InstallLocations.h"
 #include "generation/PreviewPageFolder.h"
 #include "platform/Utf16View.h"
 
@@ -134,7 +135,8 @@ void TestPreviewPageFolder::userCacheFolder()
     QFETCH(bool, xdgSet);
     QFETCH(QString, home);
     QFETCH(QString, expected);
-    QCOMPARE(FromUtf16View(UserCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())),
+    QCOMPARE(FromUtf16View(
+                 InstallLocations::userCacheFolder(xdgSet ? xdgCacheHome.constData() : nullptr, home.toStdU16String())),
              expected);
 }
 
@@ -168,7 +170,7 @@ void TestPreviewPageFolder::installedOnlyWithTheDataFolderBesideIt()
             QVERIFY(QDir().mkpath(path));
         }
     }
-    QCOMPARE(IsInstalledProgramFolder(bin.toStdU16String()), installed);
+    QCOMPARE(InstallLocations(bin.toStdU16String()).isInstalled(), installed);
 }
 
 void TestPreviewPageFolder::buildTreeKeepsThePageBesideTheProgram_data()
@@ -185,7 +187,7 @@ void TestPreviewPageFolder::buildTreeKeepsThePageBesideTheProgram()
     QVERIFY(tree.isValid());
     const ScopedVariable cache("XDG_CACHE_HOME", "/var/cache/u");
     const QString folder = ProgramFolder(tree, false) + folderEnd;
-    QCOMPARE(FromUtf16View(PreviewPageFolder(folder.toStdU16String())), folder);
+    QCOMPARE(FromUtf16View(InstallLocations(folder.toStdU16String()).previewPageFolder()), folder);
 }
 
 void TestPreviewPageFolder::installedProgramUsesTheCacheFolder_data()
@@ -211,7 +213,7 @@ void TestPreviewPageFolder::installedProgramUsesTheCacheFolder()
     QVERIFY(tree.isValid());
     const ScopedVariable cache("XDG_CACHE_HOME", xdgCacheHome.isEmpty() ? nullptr : xdgCacheHome.constData());
     const ScopedVariable homeVariable("HOME", home.isEmpty() ? nullptr : home.constData());
-    QCOMPARE(FromUtf16View(PreviewPageFolder(ProgramFolder(tree, true).toStdU16String())), expected);
+    QCOMPARE(FromUtf16View(InstallLocations(ProgramFolder(tree, true).toStdU16String()).previewPageFolder()), expected);
 }
 
 void TestPreviewPageFolder::missingFoldersAreMadePrivate()

@@ -1,12 +1,11 @@
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
-#include "generation/InstallLayout.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "platform/AnimatedPicture.h"
 #include "platform/Application.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusBar.h"
-#include "presence/PresenceSettings.h"
 #include "presence/StatusBrowser.h"
 #include "tests/gui_support/ControlLookup.h"
 

@@ -1,9 +1,9 @@
 #include "browser/PreviewBrowser.h"
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "platform/Application.h"
-#include "presence/PresenceSettings.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 

@@ -2,11 +2,11 @@
 // once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
 // as the program is started on a user's desktop.
 #include "browser/PreviewBrowser.h"
+#include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "platform/Application.h"
-#include "presence/PresenceSettings.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 

@@ -1,6 +1,8 @@
 // `corvella --help` and `--version` answer on standard output, also where there is no display:
 // the program makes no application object for them, so it opens no window. Run as a process,
 // as a user starts it.
+#include "core/Configuration.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>

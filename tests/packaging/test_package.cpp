@@ -1,3 +1,4 @@
+#include "core/Configuration.h"
 #include "tests/packaging/InstalledFiles.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "generation/LocaleCharset.h"
+#include "core/LocaleCharset.h"
 
 #include <langinfo.h>
 

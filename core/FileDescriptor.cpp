@@ -1,4 +1,4 @@
-#include "generation/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <utility>
 

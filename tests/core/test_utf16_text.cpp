@@ -1,4 +1,4 @@
-#include "generation/Utf16Text.h"
+#include "core/Utf16Text.h"
 
 #include <QTest>
 
