@@ -2,6 +2,7 @@
 
 #include "cli/PrintableText.h"
 #include "core/Utf16Text.h"
+#include "generation/PresenceAddress.h"
 
 #include <getopt.h>
 
@@ -116,23 +117,6 @@ std::optional<int> WholeNumber(std::string_view value, int smallest, int largest
     if (error != std::errc() || stop != end || number < smallest || number > largest)
         return std::nullopt;
     return number;
-}
-
-// The same shape the build demands of PresenceBaseUrl: scheme and host, perhaps a path,
-// never a query, a fragment or a trailing slash; the status path is appended to it as text.
-bool IsPresenceBaseUrl(std::u16string_view address)
-{
-    std::u16string_view rest = address;
-    if (rest.starts_with(u"http://"))
-        rest.remove_prefix(7);
-    else if (rest.starts_with(u"https://"))
-        rest.remove_prefix(8);
-    else
-        return false;
-    if (rest.empty() || rest.front() == u'/' || rest.back() == u'/')
-        return false;
-    return std::none_of(rest.begin(), rest.end(),
-                        [](char16_t c) { return c <= u' ' || c == u'?' || c == u'#' || c == 0x7F; });
 }
 
 std::string Quoted(std::string_view value)

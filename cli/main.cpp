@@ -8,7 +8,7 @@
 #include "core/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "presence/LoadedCurlApi.h"
-#include "presence/PresenceAddress.h"
+#include "generation/PresenceAddress.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusQueryBatch.h"
 

@@ -1,6 +1,6 @@
 #include "generation/ContactCode.h"
 
-#include "presence/PresenceAddress.h"
+#include "generation/PresenceAddress.h"
 
 #include <algorithm>
 

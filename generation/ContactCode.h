@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presence/PresenceAddress.h"
+#include "generation/PresenceAddress.h"
 
 #include <string>
 #include <string_view>

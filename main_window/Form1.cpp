@@ -5,6 +5,7 @@
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
 #include "generation/ContactCode.h"
+#include "generation/PresenceAddress.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageFolder.h"
 #include "generation/Utf8UrlEncoding.h"
@@ -420,6 +421,11 @@ void Form1::ShowMessageBox(const QString& text)
     QMessageBox box(QMessageBox::Information, MessageBoxTitle, text, QMessageBox::Ok, this);
     box.exec();
 }
+
+static_assert(IsWebAddress(std::string_view(PublisherHomeUrl)),
+              "CORVELLA_PUBLISHER_HOME_URL: http:// or https://, a host, perhaps a path; no query, fragment or blank");
+static_assert(IsWebAddress(std::string_view(PublisherForumUrl)),
+              "CORVELLA_PUBLISHER_FORUM_URL: http:// or https://, a host, perhaps a path; no query, fragment or blank");
 
 void Form1::OpenPublisherAddress(const char* address)
 {
