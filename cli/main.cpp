@@ -6,9 +6,9 @@
 #include "cli/PrintableText.h"
 #include "cli/StandardDescriptors.h"
 #include "core/Utf16Text.h"
+#include "generation/PresenceAddress.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "presence/LoadedCurlApi.h"
-#include "generation/PresenceAddress.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusQueryBatch.h"
 
