@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <optional>
 #include <random>
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,9 +82,12 @@ void TestPackage::controlFields()
     QVERIFY2(depends.split(QStringLiteral(", "))
                  .contains(QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")),
              qPrintable(depends));
-    // Worked out from the programs and modules by dpkg-shlibdeps.
-    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "libfontconfig1"})
-        QVERIFY2(depends.contains(QLatin1String(library) + QLatin1String(" (>= ")), qPrintable(depends));
+    // Worked out from the programs and modules by dpkg-shlibdeps. Debian 13 renamed some
+    // libraries for its 64-bit time_t ("t64"), the same library by another package name.
+    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "libfontconfig1"}) {
+        const QRegularExpression relation(QStringLiteral("(^|, )%1(t64)? \\(>= ").arg(QLatin1String(library)));
+        QVERIFY2(depends.contains(relation), qPrintable(depends));
+    }
 }
 
 void TestPackage::holdsTheInstalledFilesUnderUsr()
