@@ -10,7 +10,5 @@ QCursor HandPointer()
     // Two colours do not scale: above one device pixel per pixel the hand drawn at twice the
     // size is shown as it is. The window system takes the hot spot in the bitmap's pixels.
     const int drawnRatio = DrawnRatio(qApp->devicePixelRatio());
-    QPixmap hand = PictureFromFile(PictureFileForRatio(Pictures::HandPointer(), drawnRatio), "png");
-    hand.setDevicePixelRatio(drawnRatio);
-    return QCursor(hand, 5 * drawnRatio, 0);
+    return QCursor(PictureFromFile(Pictures::HandPointer(), "png", drawnRatio), 5 * drawnRatio, 0);
 }
