@@ -83,11 +83,10 @@ PresenceAnswer AnswerOf(const StatusLoad& result, int timeoutSeconds)
 // One name keeps the exit codes of one query; several give 0 when every name got an answer
 // and 3 when any did not. Each name without an answer gets one line on stderr saying why,
 // or its JSON object does.
-int RunQuery(const CommandLine& line)
+int RunQuery(const CommandLine& line, OutputBuffer& out)
 {
     const bool several = line.names.size() > 1;
     const std::vector<std::string_view> names(line.names.begin(), line.names.end());
-    OutputBuffer out(STDOUT_FILENO);
     PresenceState lastState = PresenceState::Unknown;
     bool allAnswered = true;
     bool printed = true;
@@ -161,7 +160,7 @@ int main(int argc, char** argv)
     if (line.mode == CommandMode::Query) {
         // Whatever the query leaves running (a name lookup, a connection that a server
         // keeps busy) ends with the process: nothing at exit waits for it.
-        std::_Exit(RunQuery(line));
+        std::_Exit(RunQuery(line, out));
     }
     if (PrintGeneration(line, out))
         return 0;
