@@ -27,32 +27,50 @@ constexpr std::array<Escape, 256> MakeEscapes()
 }
 constexpr std::array<Escape, 256> Escapes = MakeEscapes();
 
-// Each unit is one character, five more from 0x80 up and three more again from 0x800 up.
+// The ASCII units that would end or break an address in the forms it is written into (an
+// HTML attribute, a UBB tag, a Markdown destination) or change what the service reads (a
+// parameter, a fragment): controls, space, " # & < > [ \ ] ^ ` { | } and DEL. "%" is not
+// among them, so a name written already escaped is not escaped twice. Written as comparisons,
+// not a table, so that the scans below still vectorise; false for every unit from 0x80 up.
+constexpr bool IsEscapedAscii(std::uint32_t unit)
+{
+    return unit <= 0x20 || unit == 0x7F || unit - 0x22 <= 1 || unit == u'&' || (unit | 2) == u'>'
+        || unit - 0x5B <= 3 || unit == u'`' || unit - 0x7B <= 2;
+}
+
+// Each unit is one character, two more for an escaped ASCII unit, five more from 0x80 up and
+// three more again from 0x800 up.
 std::size_t EncodedLength(const char16_t* input, std::size_t count)
 {
     std::size_t length = count;
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         // 16-bit counters keep the lanes narrow enough to vectorise; a block cannot overflow them.
+        std::uint16_t escapedAscii = 0;
         std::uint16_t escaped = 0;
         std::uint16_t threeBytes = 0;
         for (std::size_t k = 0; k < Block; ++k) {
+            escapedAscii += IsEscapedAscii(input[i + k]);
             escaped += input[i + k] >= 0x80;
             threeBytes += input[i + k] >= 0x800;
         }
-        length += 5u * escaped + 3u * threeBytes;
+        length += 2u * escapedAscii + 5u * escaped + 3u * threeBytes;
     }
     for (; i < count; ++i)
-        length += (input[i] >= 0x80 ? 5u : 0u) + (input[i] >= 0x800 ? 3u : 0u);
+        length += (IsEscapedAscii(input[i]) ? 2u : 0u) + (input[i] >= 0x80 ? 5u : 0u) + (input[i] >= 0x800 ? 3u : 0u);
     return length;
 }
 
-bool IsAsciiBlock(const char16_t* input)
+// Whether a block is copied as it stands.
+bool IsPlainBlock(const char16_t* input)
 {
     std::uint32_t bits = 0;
-    for (std::size_t k = 0; k < Block; ++k)
+    bool escapedAscii = false;
+    for (std::size_t k = 0; k < Block; ++k) {
         bits |= input[k];
-    return (bits & 0xFF80) == 0;
+        escapedAscii |= IsEscapedAscii(input[k]);
+    }
+    return (bits & 0xFF80) == 0 && !escapedAscii;
 }
 
 inline char16_t* PutEscape(char16_t* out, std::uint32_t byte)
@@ -63,6 +81,8 @@ inline char16_t* PutEscape(char16_t* out, std::uint32_t byte)
 
 inline char16_t* PutUnit(char16_t* out, std::uint32_t unit)
 {
+    if (IsEscapedAscii(unit))
+        return PutEscape(out, unit);
     if (unit < 0x80) {
         *out = static_cast<char16_t>(unit);
         return out + 1;
@@ -100,7 +120,7 @@ std::u16string UTF8_URLEncoding(std::u16string_view szInput)
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         makeRoom(Block * MaxEscapesPerUnit);
-        if (IsAsciiBlock(input + i)) {
+        if (IsPlainBlock(input + i)) {
             std::memcpy(out, input + i, Block * sizeof(char16_t));
             out += Block;
             continue;
