@@ -134,10 +134,10 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     std::optional<int> generationOption;
     std::optional<int> queryOption;
 
+    // A name given as an argument follows the rules of a list's lines.
     const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
-        if (!Utf8ToUtf16(argument))
-            return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument)
-                          + " 不是有效的 UTF-8 文本");
+        if (const std::optional<std::string> why = NameList::fault(argument))
+            return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument) + " " + *why);
         line.names.append(argument);
         return std::nullopt;
     };
