@@ -73,8 +73,21 @@ void StatusBrowser::Stop()
 
 void StatusBrowser::prefetch()
 {
-    if (!m_loads && !m_prefetch.valid())
-        m_prefetch = std::async(std::launch::async, LoadCurl);
+    if (m_loads || m_prefetch.valid())
+        return;
+    m_prefetch = std::async(std::launch::async, [this] {
+        std::string reason = LoadCurl();
+        QMetaObject::invokeMethod(this, &StatusBrowser::Prefetch_finished, Qt::QueuedConnection);
+        return reason;
+    });
+}
+
+// The loads are set up here, on this browser's thread, also ahead of the first navigation.
+// A failure is left to that navigation, which tries again.
+void StatusBrowser::Prefetch_finished()
+{
+    if (m_prefetch.valid())
+        startLoads();
 }
 
 QString StatusBrowser::LocationURL() const

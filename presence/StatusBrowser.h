@@ -57,6 +57,7 @@ private:
     void loadFinished(std::size_t key, const StatusLoad& load) override;
     void Timer_timeout();
     void Refusal_timeout();
+    void Prefetch_finished();
     void forget(Watch& watch);
     std::string startLoads();
 
