@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csetjmp>
-#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -17,28 +15,7 @@
 
 namespace {
 
-// The library's soname: its interface, which has not changed since libcurl 7.16.
-constexpr const char* CurlLibrary = "libcurl.so.4";
-// The messages go out from a signal handler, so they are ready-made.
-constexpr std::string_view RunTimeDamage = "corvella-code: 运行时载入的库文件不完整, 查询中止\n";
-constexpr int QueryUnknown = 3;
 constexpr unsigned char NativeClass = __ELF_NATIVE_CLASS == 64 ? ELFCLASS64 : ELFCLASS32;
-
-sigjmp_buf LoadingPoint;
-volatile sig_atomic_t Loading = 0;
-
-// A mapped page beyond the end of its file: a library cut short.
-void Bus_signal(int, siginfo_t* info, void*)
-{
-    if (info->si_code != BUS_ADRERR) {
-        signal(SIGBUS, SIG_DFL);
-        return;
-    }
-    if (Loading)
-        siglongjmp(LoadingPoint, 1);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, RunTimeDamage.data(), RunTimeDamage.size());
-    _exit(QueryUnknown);
-}
 
 // Each loaded file must hold every byte its segments map; the first that does not.
 int FirstShortFile(dl_phdr_info* info, std::size_t, void* found)
@@ -206,7 +183,9 @@ std::string FirstShortFileToLoad(const std::string& name)
     return {};
 }
 
-std::variant<CurlApi, std::string> Load()
+} // namespace
+
+std::variant<CurlApi, std::string> LoadCurlApiLeavingSignals()
 {
     if (const std::string shortFile = FirstShortFileToLoad(CurlLibrary); !shortFile.empty())
         return shortFile + ": 文件不完整";
@@ -232,30 +211,4 @@ std::variant<CurlApi, std::string> Load()
     if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return std::string(CurlLibrary) + ": 无法初始化";
     return api;
-}
-
-} // namespace
-
-std::variant<CurlApi, std::string> LoadCurlApi()
-{
-    struct sigaction bus { };
-    bus.sa_sigaction = Bus_signal;
-    bus.sa_flags = SA_SIGINFO;
-    sigemptyset(&bus.sa_mask);
-    sigaction(SIGBUS, &bus, nullptr);
-    // The loader may be cut off part way: whatever it holds stays unused, as nothing else
-    // is loaded in this process afterwards.
-    if (sigsetjmp(LoadingPoint, 1)) {
-        Loading = 0;
-        return std::string(CurlLibrary) + " 或它需要的库文件不完整";
-    }
-    Loading = 1;
-    std::variant<CurlApi, std::string> loaded = Load();
-    Loading = 0;
-    return loaded;
-}
-
-std::variant<CurlApi, std::string> LoadCurlApiLeavingSignals()
-{
-    return Load();
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <variant>
 
+// The library's soname: its interface, which has not changed since libcurl 7.16.
+inline constexpr const char* CurlLibrary = "libcurl.so.4";
+
 // libcurl loaded at run time, set up once; or why it could not be: missing, too old, or a
 // file of it or of a library it needs cut short (an interrupted copy or upgrade). Each file
 // the loading would map is read first, and one cut short is refused before it is mapped.
@@ -17,5 +20,6 @@
 std::variant<CurlApi, std::string> LoadCurlApi();
 
 // The same load, with the process's signal handling left alone: for a program with windows
-// and threads, where leaving the loader part way would leave it locked.
+// and threads, where leaving the loader part way would leave it locked. Defined apart from
+// LoadCurlApi, so that such a program links none of its signal handling.
 std::variant<CurlApi, std::string> LoadCurlApiLeavingSignals();
