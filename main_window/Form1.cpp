@@ -218,6 +218,8 @@ void Form1::ConnectHandlers()
     connect(AniGIF2, &AnimatedPicture::Click, this, &Form1::AniGIF2_Click);
     connect(W1, &StatusBrowser::DocumentComplete, this, &Form1::W1_DocumentComplete);
     Command4->installEventFilter(this);
+    Text4->installEventFilter(this);
+    Command2->installEventFilter(this);
 }
 
 void Form1::Form_Load()
@@ -230,7 +232,8 @@ void Form1::Form_Load()
 }
 
 // Qt has no signals for these events: a pointer entering Preview and its focus mark the intent
-// to preview, and a screen reader names a picture by its accessible name, here the query's
+// to preview, the query box's focus and a pointer entering Query the intent to query, and a
+// screen reader names a picture by its accessible name, here the query's
 // result that the tooltip shows, wherever the tooltip is set.
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -238,6 +241,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         Command4_MouseEnter();
     if (watched == Command4 && event->type() == QEvent::FocusIn)
         Command4_GotFocus();
+    if (watched == Text4 && event->type() == QEvent::FocusIn)
+        Text4_GotFocus();
+    if (watched == Command2 && event->type() == QEvent::Enter)
+        Command2_MouseEnter();
     if (watched == Image1 && event->type() == QEvent::ToolTipChange)
         Image1->setAccessibleName(Image1->toolTip());
     return QWidget::eventFilter(watched, event);
@@ -251,6 +258,14 @@ void Form1::Text1_Change()
 void Form1::Text4_Change()
 {
     M_QueryUid = FromUtf16View(UTF8_URLEncoding(Utf16View(Text4->text())));
+    W1->prefetch();
+}
+
+// A user heading for a query: libcurl loads meanwhile, off the GUI thread, so the click does
+// not wait for it. Before such a sign it is not loaded at all.
+void Form1::Text4_GotFocus()
+{
+    W1->prefetch();
 }
 
 void Form1::Command1_Click()
@@ -293,6 +308,11 @@ void Form1::Command2_Click()
         return;
     }
     W1->Navigate(FromUtf16View(StatusImageAddress(Utf16View(M_PresenceBaseUrl), Utf16View(M_QueryUid), 1)));
+}
+
+void Form1::Command2_MouseEnter()
+{
+    W1->prefetch();
 }
 
 void Form1::W1_DocumentComplete(QObject*, const QVariant&)

@@ -38,8 +38,10 @@ private:
 
     void Text1_Change();
     void Text4_Change();
+    void Text4_GotFocus();
     void Command1_Click();
     void Command2_Click();
+    void Command2_MouseEnter();
     void Command3_Click();
     void Command4_Click();
     void Command4_MouseEnter();

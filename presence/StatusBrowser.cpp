@@ -1,23 +1,45 @@
 #include "presence/StatusBrowser.h"
 
-#include "presence/LinkedCurlApi.h"
+#include "presence/LoadedCurlApi.h"
 #include "presence/WebAddress.h"
 
 #include <QSocketNotifier>
+
+#include <mutex>
 
 namespace {
 
 // One navigation at a time.
 constexpr std::size_t Navigation = 0;
 
+// libcurl for every browser in the process, loaded once. A failed load is tried again at
+// the next navigation: the files may have been mended meanwhile.
+std::mutex CurlLoading;
+std::optional<CurlApi> Curl;
+
+// Empty once libcurl is loaded; else why it could not be.
+std::string LoadCurl()
+{
+    const std::lock_guard lock(CurlLoading);
+    if (Curl)
+        return {};
+    auto loaded = LoadCurlApiLeavingSignals();
+    if (const auto* api = std::get_if<CurlApi>(&loaded)) {
+        Curl = *api;
+        return {};
+    }
+    return std::get<std::string>(loaded);
+}
+
 } // namespace
 
 StatusBrowser::StatusBrowser(QObject* parent)
     : QObject(parent)
-    , m_loads(LinkedCurlApi(), *this)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StatusBrowser::Timer_timeout);
+    m_refusal.setSingleShot(true);
+    connect(&m_refusal, &QTimer::timeout, this, &StatusBrowser::Refusal_timeout);
 }
 
 StatusBrowser::~StatusBrowser()
@@ -29,19 +51,48 @@ void StatusBrowser::Navigate(const QString& address)
 {
     Stop();
     m_loading = true;
-    m_location = NormalizedAddress(LinkedCurlApi(), address.toStdString()).address;
-    m_loads.start(Navigation, m_location, std::nullopt);
+    if (const std::string reason = startLoads(); !reason.empty()) {
+        m_refused = StatusLoad();
+        m_refused.locationUrl = m_location = address.toStdString();
+        m_refused.failure = StatusLoad::Failure::Network;
+        m_refused.networkError = "无法载入查询模块: " + reason;
+        m_refusal.start(0);
+        return;
+    }
+    m_location = NormalizedAddress(*Curl, address.toStdString()).address;
+    m_loads->start(Navigation, m_location, std::nullopt);
 }
 
 void StatusBrowser::Stop()
 {
-    m_loads.cancel(Navigation);
+    if (m_loads)
+        m_loads->cancel(Navigation);
+    m_refusal.stop();
     m_loading = false;
+}
+
+void StatusBrowser::prefetch()
+{
+    if (m_loads || m_prefetch.valid())
+        return;
+    m_prefetch = std::async(std::launch::async, [this] {
+        std::string reason = LoadCurl();
+        QMetaObject::invokeMethod(this, &StatusBrowser::Prefetch_finished, Qt::QueuedConnection);
+        return reason;
+    });
+}
+
+// The loads are set up here, on this browser's thread, also ahead of the first navigation.
+// A failure is left to that navigation, which tries again.
+void StatusBrowser::Prefetch_finished()
+{
+    if (m_prefetch.valid())
+        startLoads();
 }
 
 QString StatusBrowser::LocationURL() const
 {
-    return QString::fromStdString(m_loading ? m_loads.location(Navigation) : m_location);
+    return QString::fromStdString(m_loading && m_loads ? m_loads->location(Navigation) : m_location);
 }
 
 const StatusLoad& StatusBrowser::lastLoad() const
@@ -61,7 +112,7 @@ void StatusBrowser::watchSocket(curl_socket_t socket, int what)
         if (!notifier) {
             notifier = new QSocketNotifier(socket, type, this);
             connect(notifier, &QSocketNotifier::activated, this,
-                    [this, socket, events] { m_loads.socketReady(socket, events); });
+                    [this, socket, events] { m_loads->socketReady(socket, events); });
         }
         return notifier;
     };
@@ -87,7 +138,23 @@ void StatusBrowser::loadFinished(std::size_t, const StatusLoad& load)
 
 void StatusBrowser::Timer_timeout()
 {
-    m_loads.timerFired();
+    m_loads->timerFired();
+}
+
+void StatusBrowser::Refusal_timeout()
+{
+    loadFinished(Navigation, m_refused);
+}
+
+// Waits for a prefetch, or loads libcurl now.
+std::string StatusBrowser::startLoads()
+{
+    if (m_loads)
+        return {};
+    const std::string reason = m_prefetch.valid() ? m_prefetch.get() : LoadCurl();
+    if (reason.empty())
+        m_loads.emplace(*Curl, static_cast<StatusLoads::Client&>(*this));
+    return reason;
 }
 
 // Called from the notifier's own signal, when libcurl is done with the socket.

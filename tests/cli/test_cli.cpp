@@ -1,6 +1,7 @@
 #include "core/Configuration.h"
 #include "tests/cli/ExpectedCode.h"
 #include "tests/cli/JsonLinesReader.h"
+#include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
 
@@ -18,10 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
-
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -102,40 +99,6 @@ Run RunProgramWithBytes(const QList<QByteArray>& arguments)
     process.start("/bin/sh", {"-c", script, CORVELLA_CODE_PROGRAM});
     return Finish(process);
 }
-
-// Where the library file named fileName lies that loading library brings in.
-QString LoadedLibraryPath(const char* library, const QString& fileName)
-{
-    if (!dlopen(library, RTLD_NOW | RTLD_LOCAL))
-        return {};
-    const auto look = [](dl_phdr_info* info, std::size_t, void* data) {
-        auto& [wanted, path] = *static_cast<std::pair<QString, QString>*>(data);
-        if (info->dlpi_name && QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).fileName() == wanted)
-            path = QString::fromLocal8Bit(info->dlpi_name);
-        return 0;
-    };
-    std::pair<QString, QString> search{fileName, QString()};
-    dl_iterate_phdr(look, &search);
-    return search.second;
-}
-
-// Where the loaded segments of a 64-bit ELF file end in it.
-qsizetype LoadedEnd(const QByteArray& file)
-{
-    Elf64_Ehdr header;
-    std::memcpy(&header, file.constData(), sizeof header);
-    qsizetype end = 0;
-    for (int i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr segment;
-        std::memcpy(&segment, file.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_LOAD)
-            end = std::max(end, qsizetype(segment.p_offset + segment.p_filesz));
-    }
-    return end;
-}
-
-// How much of a library file a row keeps.
-using KeptBytes = std::function<qsizetype(const QByteArray& whole)>;
 
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
 const QByteArray Online = "当前在线\n";
@@ -273,7 +236,6 @@ QStringList Completions(const QStringList& words)
 } // namespace
 
 Q_DECLARE_METATYPE(ServerScript)
-Q_DECLARE_METATYPE(KeptBytes)
 Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
 
@@ -880,20 +842,7 @@ void TestCli::headerFlood()
 
 void TestCli::queryLibrary_data()
 {
-    QTest::addColumn<QString>("damaged");
-    QTest::addColumn<KeptBytes>("kept");
-
-    const KeptBytes half = [](const QByteArray& whole) { return whole.size() / 2; };
-    QTest::newRow("nothing but the program") << QString() << KeptBytes();
-    QTest::newRow("libcurl cut to its first bytes")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray&) { return qsizetype(64); });
-    QTest::newRow("libcurl cut in half") << "libcurl.so.4" << half;
-    QTest::newRow("libcurl without its last page")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return whole.size() - 4096; });
-    // The last page is still there in part, and the rest of it would read as zeros.
-    QTest::newRow("libcurl a few bytes short of its data")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return LoadedEnd(whole) - 8; });
-    QTest::newRow("a library libcurl needs cut in half") << "libnghttp2.so.14" << half;
+    AddCutLibraryRows();
 }
 
 // A copy of the program in bin/ of an empty tree finds the system's libcurl. A library cut
@@ -909,18 +858,7 @@ void TestCli::queryLibrary()
     QVERIFY(QDir(tree.path()).mkpath("bin"));
     QVERIFY(QDir(tree.path()).mkpath("lib"));
     QVERIFY(QFile::copy(CORVELLA_CODE_PROGRAM, program));
-    if (!damaged.isEmpty()) {
-        const QString original = LoadedLibraryPath("libcurl.so.4", damaged);
-        QVERIFY2(!original.isEmpty(), qPrintable(damaged));
-        QFile from(original);
-        QVERIFY(from.open(QIODevice::ReadOnly));
-        const QByteArray whole = from.readAll();
-        const qsizetype keptBytes = kept(whole);
-        QVERIFY(keptBytes > 0 && keptBytes < whole.size());
-        QFile to(tree.filePath("lib/" + damaged));
-        QVERIFY(to.open(QIODevice::WriteOnly));
-        QCOMPARE(to.write(whole.left(keptBytes)), keptBytes);
-    }
+    QVERIFY2(WriteCutLibrary(tree.filePath("lib"), damaged, kept), qPrintable(damaged));
     LoopbackHttpServer server;
     ServeBadges(server);
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif"));

@@ -1,6 +1,6 @@
 // What the main window brings into a fresh process by the time it is first shown, started as
 // the program starts it, with the skin beside the program; then what a user's use brings
-// before and after he shows the intent to preview. A process of its own, so nothing an
+// before and after he shows the intent to preview, and the intent to query. A process of its own, so nothing an
 // earlier test did is mapped already. Alone on the display, too: a pointer that another
 // test moves would come to rest on this window.
 #include "main_window/Form1.h"
@@ -33,10 +33,13 @@ private slots:
     void useWithoutIntentToPreviewLeavesTheEngineOut();
     void intentToPreviewBringsTheEngine_data();
     void intentToPreviewBringsTheEngine();
+    void intentToQueryBringsLibcurl_data();
+    void intentToQueryBringsLibcurl();
 
 private:
     static QByteArray mappedFiles();
     static bool engineMapped();
+    static bool libcurlMapped();
 
     Form1* m_form = nullptr;
 };
@@ -50,6 +53,11 @@ QByteArray TestForm1Start::mappedFiles()
 bool TestForm1Start::engineMapped()
 {
     return mappedFiles().contains("libQt6WebEngine");
+}
+
+bool TestForm1Start::libcurlMapped()
+{
+    return mappedFiles().contains("/libcurl.so");
 }
 
 void TestForm1Start::initTestCase()
@@ -72,6 +80,8 @@ void TestForm1Start::nothingBeyondTheWindowsNeedsIsLoaded_data()
 {
     QTest::addColumn<QByteArray>("library");
     QTest::newRow("web engine") << QByteArray("libQt6WebEngine");
+    // With what it needs in turn: TLS, Kerberos, LDAP, SSH and more.
+    QTest::newRow("libcurl") << QByteArray("/libcurl.so");
     // Readers of formats the window has no picture in: a reader asked without a format
     // loads them all.
     QTest::newRow("jpeg reader") << QByteArray("imageformats/libqjpeg.so");
@@ -164,6 +174,32 @@ void TestForm1Start::intentToPreviewBringsTheEngine()
         QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
     }
     QTRY_VERIFY_WITH_TIMEOUT(engineMapped(), 20000);
+}
+
+void TestForm1Start::intentToQueryBringsLibcurl_data()
+{
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("pointer") << QStringLiteral("pointer");
+    QTest::newRow("focus") << QStringLiteral("focus");
+    QTest::newRow("typing") << QStringLiteral("typing");
+}
+
+void TestForm1Start::intentToQueryBringsLibcurl()
+{
+    QFETCH(QString, sign);
+    if (libcurlMapped())
+        QSKIP("an earlier sign brought libcurl; each sign also runs in a process of its own");
+    auto* text4 = Control<QLineEdit>(m_form, "Text4");
+    if (sign == QLatin1String("pointer")) {
+        QTest::mouseMove(Control<QPushButton>(m_form, "Command2"));
+    } else if (sign == QLatin1String("focus")) {
+        Control<QPushButton>(m_form, "Command1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), text4);
+    } else {
+        QTest::keyClicks(text4, QStringLiteral("abc"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(libcurlMapped(), 20000);
 }
 
 int main(int argc, char* argv[])

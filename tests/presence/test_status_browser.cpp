@@ -1,11 +1,14 @@
 #include "presence/StatusBrowser.h"
 
+#include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +88,8 @@ private slots:
     void endlessBodiesAreNeverRead();
     void endings_data();
     void endings();
+    void libcurlLoadedWhenWanted_data();
+    void libcurlLoadedWhenWanted();
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -506,6 +511,46 @@ void TestStatusBrowser::endings()
     QCOMPARE(load.networkError.empty(), failure != StatusLoad::Failure::Network);
     QCOMPARE(load.addressFault.empty(), failure != StatusLoad::Failure::BadAddress);
     QCOMPARE(QString::fromStdString(load.locationUrl), m_browser->LocationURL());
+}
+
+void TestStatusBrowser::libcurlLoadedWhenWanted_data()
+{
+    AddCutLibraryRows();
+}
+
+// A program with a browser starts without libcurl and loads it for its first navigation, or
+// ahead when asked. A library cut short ends that navigation with the reason, never with a
+// signal, and nothing is sent.
+void TestStatusBrowser::libcurlLoadedWhenWanted()
+{
+    QFETCH(QString, damaged);
+    QFETCH(KeptBytes, kept);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY2(WriteCutLibrary(folder.path(), damaged, kept), qPrintable(damaged));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_LIBRARY_PATH", folder.path());
+    const QString address = m_server->url() + "/a";
+    for (const char* when : {"ahead", "at-once"}) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(STATUS_BROWSER_CHILD, {address, when});
+        QVERIFY2(child.waitForFinished(CompletionTimeout), when);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], "libcurl at start: no");
+        if (damaged.isEmpty()) {
+            QCOMPARE(lines[1], "failure: 0");
+            QCOMPARE(lines[3], "location: " + m_server->url() + "/c.gif");
+            continue;
+        }
+        QCOMPARE(lines[1], QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::Network)));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("network error: 无法载入查询模块: ")), qPrintable(lines[2]));
+        QCOMPARE(lines[3], "location: " + address);
+        QVERIFY(m_server->requests().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStatusBrowser)

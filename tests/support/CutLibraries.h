@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
+#include <QString>
+#include <QTest>
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+// libcurl, or a library it needs, cut short as an interrupted copy or upgrade leaves it: a
+// copy in a folder that LD_LIBRARY_PATH puts before the system's, for the tests of what a
+// program that loads libcurl does with such a file.
+
+// How much of a library file a row keeps.
+using KeptBytes = std::function<qsizetype(const QByteArray& whole)>;
+Q_DECLARE_METATYPE(KeptBytes)
+
+// Where the library file named fileName lies that loading library brings in.
+inline QString LoadedLibraryPath(const char* library, const QString& fileName)
+{
+    if (!dlopen(library, RTLD_NOW | RTLD_LOCAL))
+        return {};
+    const auto look = [](dl_phdr_info* info, std::size_t, void* data) {
+        auto& [wanted, path] = *static_cast<std::pair<QString, QString>*>(data);
+        if (info->dlpi_name && QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).fileName() == wanted)
+            path = QString::fromLocal8Bit(info->dlpi_name);
+        return 0;
+    };
+    std::pair<QString, QString> search{fileName, QString()};
+    dl_iterate_phdr(look, &search);
+    return search.second;
+}
+
+// Where the loaded segments of a 64-bit ELF file end in it.
+inline qsizetype LoadedEnd(const QByteArray& file)
+{
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.constData(), sizeof header);
+    qsizetype end = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, file.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max(end, qsizetype(segment.p_offset + segment.p_filesz));
+    }
+    return end;
+}
+
+// The columns "damaged" (a file name; empty for none) and "kept", and a row for each way
+// of cutting that matters.
+inline void AddCutLibraryRows()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<KeptBytes>("kept");
+
+    const KeptBytes half = [](const QByteArray& whole) { return whole.size() / 2; };
+    QTest::newRow("nothing but the program") << QString() << KeptBytes();
+    QTest::newRow("libcurl cut to its first bytes")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray&) { return qsizetype(64); });
+    QTest::newRow("libcurl cut in half") << "libcurl.so.4" << half;
+    QTest::newRow("libcurl without its last page")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return whole.size() - 4096; });
+    // The last page is still there in part, and the rest of it would read as zeros.
+    QTest::newRow("libcurl a few bytes short of its data")
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return LoadedEnd(whole) - 8; });
+    QTest::newRow("a library libcurl needs cut in half") << "libnghttp2.so.14" << half;
+}
+
+// Writes the row's cut copy of damaged into folder; true also when the row cuts nothing.
+inline bool WriteCutLibrary(const QString& folder, const QString& damaged, const KeptBytes& kept)
+{
+    if (damaged.isEmpty())
+        return true;
+    const QString original = LoadedLibraryPath("libcurl.so.4", damaged);
+    QFile from(original);
+    if (original.isEmpty() || !from.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray whole = from.readAll();
+    const qsizetype keptBytes = kept(whole);
+    QFile to(QDir(folder).filePath(damaged));
+    return keptBytes > 0 && keptBytes < whole.size() && to.open(QIODevice::WriteOnly)
+        && to.write(whole.left(keptBytes)) == keptBytes;
+}
