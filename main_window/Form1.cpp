@@ -20,6 +20,7 @@
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
+#include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusBrowser.h"
 
@@ -92,13 +93,14 @@ QString PageErrorReason(const PreviewPageError& error)
 
 } // namespace
 
-Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidget* parent)
+Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int queryTimeoutSeconds, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
     , M_PageFolder(FromUtf16View(InstallLocations(Utf16View(programFolder)).previewPageFolder()))
     , M_PresenceBaseUrl(presenceBaseUrl)
+    , M_QueryTimeoutSeconds(queryTimeoutSeconds)
     , M_Layout(font())
     , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::shareOpenGLContext)
@@ -148,7 +150,7 @@ void Form1::CreateControls()
     Image1->setToolTip(QStringLiteral("未查询"));
     Command2 = Place<QPushButton>(Frame3, "Command2", M_Layout.rect(240, 1680, 4815, 735), QStringLiteral("查询"));
 
-    W1 = new StatusBrowser(this);
+    W1 = new StatusBrowser(std::chrono::seconds(M_QueryTimeoutSeconds), this);
     W1->setObjectName(QStringLiteral("W1"));
 
     Command3 = Place<QPushButton>(this, "Command3", M_Layout.rect(4920, 120, 495, 375), QStringLiteral("?"));
@@ -302,6 +304,8 @@ void Form1::Command2_Click()
         WriteStatusMessage(QStringLiteral("请输入用户名"));
         return;
     }
+    // Until the answer comes, what is shown belongs to the query before.
+    WriteStatusMessage(QStringLiteral("正在查询.."));
     W1->Navigate(FromUtf16View(StatusImageAddress(Utf16View(M_PresenceBaseUrl), Utf16View(M_QueryUid), 1)));
 }
 
@@ -319,6 +323,9 @@ void Form1::W1_DocumentComplete(QObject*, const QVariant&)
         WriteStatusMessage(QStringLiteral("当前查询的账号离线或隐身.."));
         break;
     case PresenceState::Unknown:
+        SetImage1Picture(Image2);
+        WriteStatusMessage(
+            QStringLiteral("查询失败: ") + QString::fromStdString(NoAnswerReason(W1->lastLoad(), M_QueryTimeoutSeconds)));
         break;
     }
 }

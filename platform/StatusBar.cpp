@@ -39,6 +39,8 @@ StatusBar::StatusBar(const LayoutScale& scale, QWidget* parent)
     const QString welcome = QStringLiteral("欢迎使用Velnora旗下Orvane系列软件..");
     m_panels[0] = MakePanel(this, note, note);
     m_panels[1] = MakePanel(this, welcome, welcome);
+    // A message may quote what a service sent: never read as markup.
+    m_panels[1]->setTextFormat(Qt::PlainText);
     m_panels[2] = MakePanel(this, QString(), QString());
 
     m_clock->setObjectName(QStringLiteral("Clock"));

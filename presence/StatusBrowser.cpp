@@ -12,8 +12,9 @@ constexpr std::size_t Navigation = 0;
 
 } // namespace
 
-StatusBrowser::StatusBrowser(QObject* parent)
+StatusBrowser::StatusBrowser(std::chrono::milliseconds timeout, QObject* parent)
     : QObject(parent)
+    , m_timeout(timeout)
     , m_loads(LinkedCurlApi(), *this)
 {
     m_timer.setSingleShot(true);
@@ -30,7 +31,7 @@ void StatusBrowser::Navigate(const QString& address)
     Stop();
     m_loading = true;
     m_location = NormalizedAddress(address.toStdString());
-    m_loads.start(Navigation, m_location, std::nullopt);
+    m_loads.start(Navigation, m_location, m_timeout);
 }
 
 void StatusBrowser::Stop()

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <chrono>
+
 class QSocketNotifier;
 
 // A browser that shows nothing: it loads an address, follows every redirect as a browser
@@ -20,7 +22,8 @@ class QSocketNotifier;
 class StatusBrowser : public QObject, private StatusLoads::Client {
     Q_OBJECT
 public:
-    explicit StatusBrowser(QObject* parent = nullptr);
+    // A navigation with no answer within timeout ends as timed out.
+    explicit StatusBrowser(std::chrono::milliseconds timeout, QObject* parent = nullptr);
     ~StatusBrowser() override;
 
     // Returns at once; DocumentComplete follows when the load ends, also in an error.
@@ -49,6 +52,7 @@ private:
     void Timer_timeout();
     void forget(Watch& watch);
 
+    const std::chrono::milliseconds m_timeout;
     QTimer m_timer;
     QHash<curl_socket_t, Watch> m_watches;
     StatusLoads m_loads;
