@@ -12,10 +12,12 @@
 #include "main_window/CodeBox.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
+#include "platform/Announcement.h"
 #include "platform/FrameCentring.h"
 #include "platform/HandPointer.h"
 #include "platform/OptionGroup.h"
 #include "platform/PictureFile.h"
+#include "platform/PromptedOption.h"
 #include "platform/ProgramIcon.h"
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -121,6 +124,12 @@ void Form1::CreateControls()
     // Children created later are drawn on top, so the window's own children come bottom first.
     Image2 = PlacePicture(this, "Image2", M_Layout.point(13080, 1080), Pictures::OfflineBadge());
     Image3 = PlacePicture(this, "Image3", M_Layout.point(13200, 1920), Pictures::OnlineBadge());
+    // Stores, never seen: hidden too, so that assistive technology does not report them as
+    // showing. Each picture's description goes with it into Image1.
+    Image2->hide();
+    Image3->hide();
+    Image2->setAccessibleDescription(QStringLiteral("灰色图标, 给我留言"));
+    Image3->setAccessibleDescription(QStringLiteral("黄色图标, 和我联系"));
 
     Frame1 = Place<QGroupBox>(this, "Frame1", M_Layout.rect(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
     Label2 = PlaceLabel(Frame1, "Label2", M_Layout.point(240, 600), QStringLiteral("请选择阿里旺旺图标风格:"));
@@ -138,6 +147,8 @@ void Form1::CreateControls()
     Text3 = Place<CodeBox>(Frame2, "Text3", M_Layout.rect(120, 240, 4575, 1455));
     Text3->setTabChangesFocus(true);
     Text3->setAccessibleName(Frame2->title());
+    // Qt would name a group inside a group after the outer one.
+    Frame2->setAccessibleName(Frame2->title());
 
     Frame3 = Place<QGroupBox>(this, "Frame3", M_Layout.rect(5640, 240, 5295, 2775),
                               QStringLiteral("旺旺在线状态查询(无法查询隐身用户)"));
@@ -155,8 +166,11 @@ void Form1::CreateControls()
 
     Command3 = Place<QPushButton>(this, "Command3", M_Layout.rect(4920, 120, 495, 375), QStringLiteral("?"));
     Command3->setAccessibleName(QStringLiteral("帮助"));
-    Option3 = Place<QRadioButton>(this, "Option3", M_Layout.rect(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
-    Option4 = Place<QRadioButton>(this, "Option4", M_Layout.rect(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
+    // Drawn within Frame1 beside their prompt, but the window's own.
+    Option3 = Place<PromptedOption>(this, "Option3", M_Layout.rect(3000, 2280, 1095, 255), QStringLiteral("HTML代码"),
+                                    Label6);
+    Option4 = Place<PromptedOption>(this, "Option4", M_Layout.rect(4320, 2280, 975, 255), QStringLiteral("UBB代码"),
+                                    Label6);
 
     Frame4 = Place<QGroupBox>(this, "Frame4", M_Layout.rect(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
     Command4 = Place<QPushButton>(Frame4, "Command4", M_Layout.rect(240, 360, 2295, 735), QStringLiteral("预览代码"));
@@ -181,9 +195,14 @@ void Form1::CreateControls()
     const QCursor hand = HandPointer();
     Option1->setCursor(hand);
     Option2->setCursor(hand);
-    // The captionless style options are announced by the samples standing in for their captions.
-    Option1->setAccessibleName(QStringLiteral("风格1"));
-    Option2->setAccessibleName(QStringLiteral("风格2"));
+    // The captionless style options say which badge they pick, as the samples standing in
+    // for their captions show it; Qt would name the samples after their group.
+    Option1->setAccessibleName(QStringLiteral("风格1: 大图标, 和我联系"));
+    Option2->setAccessibleName(QStringLiteral("风格2: 小图标, 旺旺头像"));
+    AniGIF1->setAccessibleName(QStringLiteral("样式1: 大图标, 和我联系"));
+    AniGIF2->setAccessibleName(QStringLiteral("样式2: 小图标, 旺旺头像"));
+    AniGIF1->setAccessibleDescription(QStringLiteral("点击选择风格1"));
+    AniGIF2->setAccessibleDescription(QStringLiteral("点击选择风格2"));
     // The layout gave the code kinds' Latin letters half an ideograph each, and today's fonts
     // draw them wider: with the style's usual gap after the mark their captions would be cut.
     for (QRadioButton* option : {Option3, Option4})
@@ -199,6 +218,7 @@ void Form1::CreateControls()
     Label3->setBuddy(Text2);
     Label4->setBuddy(Text4);
     Label6->setBuddy(Option3);
+    Label5->setBuddy(Image1);
 
     // A line edit would cut a paste at 32767 characters.
     for (QLineEdit* box : {Text1, Text2, Text4})
@@ -426,6 +446,8 @@ void Form1::WriteStatusMessage(const QString& text)
 void Form1::ShowMessageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, MessageBoxTitle, text, QMessageBox::Ok, this);
+    // Once the box shows: some screen readers name only its title and button.
+    QTimer::singleShot(0, &box, [&box, text] { Announce(&box, text); });
     box.exec();
 }
 
@@ -444,4 +466,5 @@ void Form1::OpenPublisherAddress(const char* address)
 void Form1::SetImage1Picture(const QLabel* source)
 {
     ShowPicture(Image1, source->pixmap());
+    Image1->setAccessibleDescription(source->accessibleDescription());
 }
