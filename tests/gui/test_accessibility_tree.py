@@ -83,6 +83,9 @@ def press(node):
 class AccessibilityTree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # The accessibility bus and registry first, as a screen reader that is already running
+        # has them: a bridge starting while they come up can miss them.
+        pyatspi.Registry.getDesktop(0)
         cls.cache = tempfile.TemporaryDirectory()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_CACHE_HOME=cls.cache.name)
         cls.process = subprocess.Popen([PROGRAM], env=env)
