@@ -279,7 +279,8 @@ std::string CommandLineUsage()
                              "                      Markdown 代码中为图片的替代文字\n"
                              "  -e, --encode        打印用户名的编码形式\n"
                              "  -q, --query         查询在线状态\n"
-                             "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: 10)\n"
+                             "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: "
+                             + std::to_string(DefaultQueryTimeoutSeconds) + ")\n"
                              "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
                              "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径,\n"
                              "                      如 http://127.0.0.1:8080 (默认: ";

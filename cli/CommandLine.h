@@ -4,6 +4,7 @@
 #include "cli/NameList.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
+#include "presence/StatusQueryTimeout.h"
 
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ struct CommandLine {
     std::optional<std::string> namesFile;
     bool json = false;
     // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
-    int timeoutSeconds = 10;
+    int timeoutSeconds = DefaultQueryTimeoutSeconds;
     int jobs = 4;
     std::u16string presenceBaseUrl{PresenceBaseUrl};
 };

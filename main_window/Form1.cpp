@@ -12,14 +12,17 @@
 #include "main_window/CodeBox.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
+#include "platform/Announcement.h"
 #include "platform/FrameCentring.h"
 #include "platform/HandPointer.h"
 #include "platform/OptionGroup.h"
 #include "platform/PictureFile.h"
+#include "platform/PromptedOption.h"
 #include "platform/ProgramIcon.h"
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
+#include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusBrowser.h"
 
@@ -32,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -82,13 +86,14 @@ QString PageErrorReason(const PreviewPageError& error)
 
 } // namespace
 
-Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, QWidget* parent)
+Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int queryTimeoutSeconds, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
     , M_ProgramFolder(programFolder)
     , M_PageFolder(FromUtf16View(InstallLocations(Utf16View(programFolder)).previewPageFolder()))
     , M_PresenceBaseUrl(presenceBaseUrl)
+    , M_QueryTimeoutSeconds(queryTimeoutSeconds)
     , M_Layout(font())
     , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::shareOpenGLContext)
@@ -109,6 +114,12 @@ void Form1::CreateControls()
     // Children created later are drawn on top, so the window's own children come bottom first.
     Image2 = PlacePicture(this, "Image2", M_Layout.point(13080, 1080), Pictures::OfflineBadge());
     Image3 = PlacePicture(this, "Image3", M_Layout.point(13200, 1920), Pictures::OnlineBadge());
+    // Stores, never seen: hidden too, so that assistive technology does not report them as
+    // showing. Each picture's description goes with it into Image1.
+    Image2->hide();
+    Image3->hide();
+    Image2->setAccessibleDescription(QStringLiteral("灰色图标, 给我留言"));
+    Image3->setAccessibleDescription(QStringLiteral("黄色图标, 和我联系"));
 
     Frame1 = Place<QGroupBox>(this, "Frame1", M_Layout.rect(240, 240, 5295, 5295), QStringLiteral("联系图标生成"));
     Label2 = PlaceLabel(Frame1, "Label2", M_Layout.point(240, 600), QStringLiteral("请选择阿里旺旺图标风格:"));
@@ -126,6 +137,8 @@ void Form1::CreateControls()
     Text3 = Place<CodeBox>(Frame2, "Text3", M_Layout.rect(120, 240, 4575, 1455));
     Text3->setTabChangesFocus(true);
     Text3->setAccessibleName(Frame2->title());
+    // Qt would name a group inside a group after the outer one.
+    Frame2->setAccessibleName(Frame2->title());
 
     Frame3 = Place<QGroupBox>(this, "Frame3", M_Layout.rect(5640, 240, 5295, 2775),
                               QStringLiteral("旺旺在线状态查询(无法查询隐身用户)"));
@@ -138,13 +151,16 @@ void Form1::CreateControls()
     Image1->setToolTip(QStringLiteral("未查询"));
     Command2 = Place<QPushButton>(Frame3, "Command2", M_Layout.rect(240, 1680, 4815, 735), QStringLiteral("查询"));
 
-    W1 = new StatusBrowser(this);
+    W1 = new StatusBrowser(std::chrono::seconds(M_QueryTimeoutSeconds), this);
     W1->setObjectName(QStringLiteral("W1"));
 
     Command3 = Place<QPushButton>(this, "Command3", M_Layout.rect(4920, 120, 495, 375), QStringLiteral("?"));
     Command3->setAccessibleName(QStringLiteral("帮助"));
-    Option3 = Place<QRadioButton>(this, "Option3", M_Layout.rect(3000, 2280, 1095, 255), QStringLiteral("HTML代码"));
-    Option4 = Place<QRadioButton>(this, "Option4", M_Layout.rect(4320, 2280, 975, 255), QStringLiteral("UBB代码"));
+    // Drawn within Frame1 beside their prompt, but the window's own.
+    Option3 = Place<PromptedOption>(this, "Option3", M_Layout.rect(3000, 2280, 1095, 255), QStringLiteral("HTML代码"),
+                                    Label6);
+    Option4 = Place<PromptedOption>(this, "Option4", M_Layout.rect(4320, 2280, 975, 255), QStringLiteral("UBB代码"),
+                                    Label6);
 
     Frame4 = Place<QGroupBox>(this, "Frame4", M_Layout.rect(5640, 3120, 5295, 2415), QStringLiteral("操作栏"));
     Command4 = Place<QPushButton>(Frame4, "Command4", M_Layout.rect(240, 360, 2295, 735), QStringLiteral("预览代码"));
@@ -169,9 +185,14 @@ void Form1::CreateControls()
     const QCursor hand = HandPointer();
     Option1->setCursor(hand);
     Option2->setCursor(hand);
-    // The captionless style options are announced by the samples standing in for their captions.
-    Option1->setAccessibleName(QStringLiteral("风格1"));
-    Option2->setAccessibleName(QStringLiteral("风格2"));
+    // The captionless style options say which badge they pick, as the samples standing in
+    // for their captions show it; Qt would name the samples after their group.
+    Option1->setAccessibleName(QStringLiteral("风格1: 大图标, 和我联系"));
+    Option2->setAccessibleName(QStringLiteral("风格2: 小图标, 旺旺头像"));
+    AniGIF1->setAccessibleName(QStringLiteral("样式1: 大图标, 和我联系"));
+    AniGIF2->setAccessibleName(QStringLiteral("样式2: 小图标, 旺旺头像"));
+    AniGIF1->setAccessibleDescription(QStringLiteral("点击选择风格1"));
+    AniGIF2->setAccessibleDescription(QStringLiteral("点击选择风格2"));
     // The layout gave the code kinds' Latin letters half an ideograph each, and today's fonts
     // draw them wider: with the style's usual gap after the mark their captions would be cut.
     for (QRadioButton* option : {Option3, Option4})
@@ -187,6 +208,7 @@ void Form1::CreateControls()
     Label3->setBuddy(Text2);
     Label4->setBuddy(Text4);
     Label6->setBuddy(Option3);
+    Label5->setBuddy(Image1);
 
     // A line edit would cut a paste at 32767 characters.
     for (QLineEdit* box : {Text1, Text2, Text4})
@@ -307,6 +329,8 @@ void Form1::Command2_Click()
         WriteStatusMessage(QStringLiteral("请输入用户名"));
         return;
     }
+    // Until the answer comes, what is shown belongs to the query before.
+    WriteStatusMessage(QStringLiteral("正在查询.."));
     W1->Navigate(FromUtf16View(StatusImageAddress(Utf16View(M_PresenceBaseUrl), Utf16View(M_QueryUid), 1)));
 }
 
@@ -329,6 +353,9 @@ void Form1::W1_DocumentComplete(QObject*, const QVariant&)
         WriteStatusMessage(QStringLiteral("当前查询的账号离线或隐身.."));
         break;
     case PresenceState::Unknown:
+        SetImage1Picture(Image2);
+        WriteStatusMessage(
+            QStringLiteral("查询失败: ") + QString::fromStdString(NoAnswerReason(W1->lastLoad(), M_QueryTimeoutSeconds)));
         break;
     }
 }
@@ -429,6 +456,8 @@ void Form1::WriteStatusMessage(const QString& text)
 void Form1::ShowMessageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, MessageBoxTitle, text, QMessageBox::Ok, this);
+    // Once the box shows: some screen readers name only its title and button.
+    QTimer::singleShot(0, &box, [&box, text] { Announce(&box, text); });
     box.exec();
 }
 
@@ -447,4 +476,5 @@ void Form1::OpenPublisherAddress(const char* address)
 void Form1::SetImage1Picture(const QLabel* source)
 {
     ShowPicture(Image1, source->pixmap());
+    Image1->setAccessibleDescription(source->accessibleDescription());
 }

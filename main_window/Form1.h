@@ -4,6 +4,7 @@
 #include "modules/ModuleLoader.h"
 #include "platform/LayoutScale.h"
 #include "platform/Utf16View.h"
+#include "presence/StatusQueryTimeout.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,9 +25,11 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     // The program's folder holds skinh.she, and the preview page unless the program is
-    // installed (InstallLocations); the presence base address is where the status query goes.
+    // installed (InstallLocations); the presence base address is where the status query goes,
+    // and a query with no answer within the timeout has failed.
     explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
-                   const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl), QWidget* parent = nullptr);
+                   const QString& presenceBaseUrl = FromUtf16View(PresenceBaseUrl),
+                   int queryTimeoutSeconds = DefaultQueryTimeoutSeconds, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +65,7 @@ private:
     const QString M_ProgramFolder;
     const QString M_PageFolder;
     const QString M_PresenceBaseUrl;
+    const int M_QueryTimeoutSeconds;
     const LayoutScale M_Layout;
     QString M_Uid;
     QString M_QueryUid;

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/QtTranslation.h"
 
 #include <QTimer>
@@ -10,6 +11,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     LoadQtTranslation();
+    InstallAccessibleFactory();
     // Names the desktop entry, whose icon and name the desktop then shows for the window.
     setDesktopFileName(QStringLiteral("corvella"));
     // Qt would otherwise load a configuration of its own at the first caption.

@@ -1,5 +1,7 @@
 #include "platform/StatusBar.h"
 
+#include "platform/Announcement.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
@@ -39,6 +41,10 @@ StatusBar::StatusBar(const LayoutScale& scale, QWidget* parent)
     const QString welcome = QStringLiteral("欢迎使用Velnora旗下Orvane系列软件..");
     m_panels[0] = MakePanel(this, note, note);
     m_panels[1] = MakePanel(this, welcome, welcome);
+    // A message may quote what a service sent: never read as markup.
+    m_panels[1]->setTextFormat(Qt::PlainText);
+    // A screen reader's "read the status bar" reads the bar's own name.
+    setAccessibleName(welcome);
     m_panels[2] = MakePanel(this, QString(), QString());
 
     m_clock->setObjectName(QStringLiteral("Clock"));
@@ -58,6 +64,8 @@ QLabel* StatusBar::panel(int number) const
 void StatusBar::setMessageText(const QString& text)
 {
     m_panels[1]->setText(text);
+    setAccessibleName(text);
+    Announce(this, text);
 }
 
 QString StatusBar::messageText() const

@@ -18,7 +18,8 @@ public:
     // Panels are numbered 1 to 3.
     QLabel* panel(int number) const;
 
-    // Sets panel 2's text and nothing else.
+    // Sets panel 2's text and nothing else that shows; screen readers find it as the bar's
+    // name and, where Qt can, are told it at once.
     void setMessageText(const QString& text);
     QString messageText() const;
 

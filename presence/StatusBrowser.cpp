@@ -33,8 +33,9 @@ std::string LoadCurl()
 
 } // namespace
 
-StatusBrowser::StatusBrowser(QObject* parent)
+StatusBrowser::StatusBrowser(std::chrono::milliseconds timeout, QObject* parent)
     : QObject(parent)
+    , m_timeout(timeout)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StatusBrowser::Timer_timeout);
@@ -60,7 +61,7 @@ void StatusBrowser::Navigate(const QString& address)
         return;
     }
     m_location = NormalizedAddress(*Curl, address.toStdString()).address;
-    m_loads->start(Navigation, m_location, std::nullopt);
+    m_loads->start(Navigation, m_location, m_timeout);
 }
 
 void StatusBrowser::Stop()

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <chrono>
 #include <future>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ class QSocketNotifier;
 class StatusBrowser : public QObject, private StatusLoads::Client {
     Q_OBJECT
 public:
-    explicit StatusBrowser(QObject* parent = nullptr);
+    // A navigation with no answer within timeout ends as timed out.
+    explicit StatusBrowser(std::chrono::milliseconds timeout, QObject* parent = nullptr);
     ~StatusBrowser() override;
 
     // Returns at once; DocumentComplete follows when the load ends, also in an error.
@@ -61,6 +63,7 @@ private:
     void forget(Watch& watch);
     std::string startLoads();
 
+    const std::chrono::milliseconds m_timeout;
     QTimer m_timer;
     QHash<curl_socket_t, Watch> m_watches;
     std::future<std::string> m_prefetch;

@@ -172,7 +172,7 @@ void TestForm1::labelsSizeToCaptionAndNameTheirBox()
         {"Label3", "Frame1", 240, 1560, "请输入图片悬浮文字提示:", "Text2"},
         {"Label6", "Frame1", 240, 2040, "请选择生成的代码:", "Option3"},
         {"Label4", "Frame3", 240, 480, "请输入旺旺用户名:", "Text4"},
-        {"Label5", "Frame3", 240, 1160, "该用户当前状态:", nullptr},
+        {"Label5", "Frame3", 240, 1160, "该用户当前状态:", "Image1"},
     };
     for (const Row& row : rows) {
         auto* label = control<QLabel>(row.name);

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/StatusBar.h"
 #include "presence/StatusBrowser.h"
+#include "presence/StatusQueryTimeout.h"
 #include "tests/gui_support/ControlLookup.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -48,10 +49,9 @@ private slots:
     void requestOnTheWire();
     void resultsSwapThePicture();
     void addressWithBothNamesCountsOnline();
-    void unrelatedAddressOnlyResetsTheTooltip();
-    void failedLoadsEndNotQueried_data();
-    void failedLoadsEndNotQueried();
-    void unansweredQueryChangesNothingAndTheNextOneApplies();
+    void failedQueryEndsNotQueried_data();
+    void failedQueryEndsNotQueried();
+    void runningQuerySaysSoAndTheNextOneApplies();
     void hostileNames_data();
     void hostileNames();
     void answerWithAnEndlessBody();
@@ -83,6 +83,8 @@ private:
     void queryARefusingService();
     // Queries name and waits for the result to be applied.
     void query(const QString& name);
+    // What corvella-code says on stderr when its query for name at base fails.
+    QString commandLineReason(const QString& base, int timeoutSeconds, const QString& name);
 
     QTemporaryDir m_folder;
     LoopbackHttpServer* m_server = nullptr;
@@ -124,6 +126,21 @@ void TestForm1Query::query(const QString& name)
     control<QLineEdit>("Text4")->setText(name);
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
     QVERIFY(completed.wait(20000));
+}
+
+QString TestForm1Query::commandLineReason(const QString& base, int timeoutSeconds, const QString& name)
+{
+    // The server answers on this thread, so the child is waited for with the event loop running.
+    QProcess child;
+    QSignalSpy finished(&child, &QProcess::finished);
+    child.start(CORVELLA_CODE_PROGRAM,
+                {QStringLiteral("-q"), QStringLiteral("--timeout"), QString::number(timeoutSeconds),
+                 QStringLiteral("--base"), base, name});
+    if (!finished.wait(20000))
+        return QStringLiteral("corvella-code did not finish");
+    const QString said = QString::fromUtf8(child.readAllStandardError()).trimmed();
+    const QString program = QStringLiteral("corvella-code: ");
+    return said.startsWith(program) ? said.mid(program.size()) : QStringLiteral("stderr: ") + said;
 }
 
 void TestForm1Query::requestOnTheWire_data()
@@ -185,87 +202,106 @@ void TestForm1Query::addressWithBothNamesCountsOnline()
     QCOMPARE(image1()->height(), 19);
 }
 
-void TestForm1Query::unrelatedAddressOnlyResetsTheTooltip()
-{
-    redirectStatusTo("/img/77-19.gif");
-    query(QStringLiteral("a"));
-    const QImage shown = image1()->pixmap().toImage();
-
-    redirectStatusTo("/img/busy.png");
-    query(QStringLiteral("a"));
-    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
-    QCOMPARE(image1()->pixmap().toImage(), shown);
-    QCOMPARE(statusMessage(), QStringLiteral("当前查询的账号在线.."));
-}
-
-void TestForm1Query::failedLoadsEndNotQueried_data()
+void TestForm1Query::failedQueryEndsNotQueried_data()
 {
     QTest::addColumn<ServerScript>("answer");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("timeoutSeconds");
+    // The reason in the command line's words, %1 the address reached; none where the words
+    // are the network's own.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reached");
 
     using R = ScriptedResponse;
-    QTest::newRow("404") << StatusAnswer(R::status(404)) << false;
-    QTest::newRow("500") << StatusAnswer(R::status(500)) << false;
-    QTest::newRow("redirect loop") << StatusAnswer(R::redirect(302, "/online.ww?v=2")) << false;
-    QTest::newRow("refused connection") << ServerScript() << true;
+    const QString asked = QStringLiteral("/online.ww?v=2&uid=b&s=1");
+    const int usual = DefaultQueryTimeoutSeconds;
+    QTest::newRow("404") << StatusAnswer(R::status(404)) << usual << QStringLiteral("服务回答 HTTP 状态 404 (%1)")
+                         << asked;
+    QTest::newRow("500") << StatusAnswer(R::status(500)) << usual << QStringLiteral("服务回答 HTTP 状态 500 (%1)")
+                         << asked;
+    QTest::newRow("redirect loop") << StatusAnswer(R::redirect(302, "/online.ww?v=2")) << usual
+                                   << QStringLiteral("重定向次数过多 (%1)") << QStringLiteral("/online.ww?v=2");
+    QTest::newRow("unrelated address") << StatusAnswer(R::redirect(302, "/img/busy.png")) << usual
+                                       << QStringLiteral("回答的地址不是在线或离线的图片 (%1)")
+                                       << QStringLiteral("/img/busy.png");
+    // A service that is gone by the time it is asked.
+    const ServerScript refused = [](LoopbackHttpServer& server) {
+        QString closedBase;
+        {
+            const LoopbackHttpServer closed;
+            closedBase = closed.url();
+        }
+        server.setRoute("/online.ww", R::redirect(302, (closedBase + QStringLiteral("/gone")).toUtf8()));
+    };
+    QTest::newRow("refused connection") << refused << usual << QString() << QString();
     // As a browser's error page: the headers pass what a response may hold.
-    QTest::newRow("headers without end") << StatusAnswer(R::endlessHeaders()) << false;
+    QTest::newRow("headers without end") << StatusAnswer(R::endlessHeaders()) << usual << QString() << QString();
     QTest::newRow("302, then headers without end")
-        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withEndlessHeaders()) << false;
+        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withEndlessHeaders()) << usual << QString() << QString();
     QTest::newRow("header line beyond libcurl's limit")
-        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withHeader("X-Padding", QByteArray(200000, 'a'))) << false;
+        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withHeader("X-Padding", QByteArray(200000, 'a'))) << usual << QString() << QString();
     // Never followed, whatever image name it holds.
     QTest::newRow("Location with a bad port")
-        << StatusAnswer(R::redirect(302, "http://127.0.0.1:65536/img/77-19.gif")) << false;
-    QTest::newRow("Location with control bytes") << StatusAnswer(R::redirect(302, "/img/77-19.gif\x1B[2J")) << false;
+        << StatusAnswer(R::redirect(302, "http://127.0.0.1:65536/img/77-19.gif")) << usual << QString() << QString();
+    QTest::newRow("Location with control bytes") << StatusAnswer(R::redirect(302, "/img/77-19.gif\x1B[2J")) << usual << QString() << QString();
     QTest::newRow("Location with 0xFF") << StatusAnswer(R::redirect(302,
                                                                     "/img/\xFF"
                                                                     "77-19.gif"))
-                                        << false;
+                                        << usual << QString() << QString();
+    QTest::newRow("no answer in time") << StatusAnswer(R::hang()) << 1 << QStringLiteral("1 秒内没有得到回答")
+                                       << QString();
 }
 
-void TestForm1Query::failedLoadsEndNotQueried()
+// After an online result, a query for another name that fails shows the start-up look and
+// says why, as corvella-code says it.
+void TestForm1Query::failedQueryEndsNotQueried()
 {
     QFETCH(ServerScript, answer);
-    QFETCH(bool, refused);
-    redirectStatusTo("/img/77-18.gif");
+    QFETCH(int, timeoutSeconds);
+    QFETCH(QString, reason);
+    QFETCH(QString, reached);
+    delete m_form;
+    m_form = new Form1(m_folder.path(), m_server->url(), timeoutSeconds);
+    const QImage offline = control<QLabel>("Image2")->pixmap().toImage();
+    redirectStatusTo("/img/77-19.gif");
     query(QStringLiteral("a"));
-    QCOMPARE(image1()->toolTip(), QStringLiteral("当前离线或隐身"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
 
-    if (refused) {
-        queryARefusingService();
-        image1()->setToolTip(QStringLiteral("当前离线或隐身"));
-    } else {
-        answer(*m_server);
-    }
-    const QString status = statusMessage();
-    query(QStringLiteral("a"));
+    answer(*m_server);
+    query(QStringLiteral("b"));
 
     QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
-    QCOMPARE(image1()->height(), 18);
-    QCOMPARE(statusMessage(), status);
+    QCOMPARE(image1()->pixmap().toImage(), offline);
+    QCOMPARE(image1()->size(), QSize(77, 18));
+    const QString failed = QStringLiteral("查询失败: ");
+    if (!reason.isEmpty())
+        QCOMPARE(statusMessage(), failed + (reached.isEmpty() ? reason : reason.arg(m_server->url(reached))));
+    QCOMPARE(statusMessage(), failed + commandLineReason(m_server->url(), timeoutSeconds, QStringLiteral("b")));
     QVERIFY(!QApplication::activeModalWidget());
     const auto topLevels = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(topLevels.begin(), topLevels.end(),
                          [this](QWidget* window) { return window != m_form && window->isVisible(); }));
 }
 
-void TestForm1Query::unansweredQueryChangesNothingAndTheNextOneApplies()
+// The status bar says a query runs from the click on; the old result is not announced anew.
+void TestForm1Query::runningQuerySaysSoAndTheNextOneApplies()
 {
+    redirectStatusTo("/img/77-18.gif");
+    query(QStringLiteral("someone"));
     m_server->setRoute("/online.ww", ScriptedResponse::hang());
     QSignalSpy completed(control<StatusBrowser>("W1"), &StatusBrowser::DocumentComplete);
     control<QLineEdit>("Text4")->setText(QStringLiteral("slow"));
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
+    QCOMPARE(statusMessage(), QStringLiteral("正在查询.."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 3, 20000);
     QTest::qWait(200);
     QCOMPARE(completed.size(), 0);
-    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
-    QCOMPARE(image1()->height(), 18);
+    QCOMPARE(statusMessage(), QStringLiteral("正在查询.."));
 
     redirectStatusTo("/img/77-19.gif");
     query(QStringLiteral("quick"));
     QCOMPARE(completed.size(), 1);
     QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+    QCOMPARE(statusMessage(), QStringLiteral("当前查询的账号在线.."));
     QVERIFY(m_server->targets().contains("/online.ww?v=2&uid=quick&s=1"));
 }
 
@@ -306,10 +342,11 @@ void TestForm1Query::hostileNames_data()
          offlineMessage},
         {"online redirect", StatusAnswer(R::redirect(302, "/img/77-19.gif")), false, true, QStringLiteral("当前在线"),
          19, QStringLiteral("当前查询的账号在线..")},
-        {"404", StatusAnswer(R::status(404)), false, true, QStringLiteral("未查询"), 18, offlineMessage},
-        {"refused", ServerScript(), true, true, QStringLiteral("未查询"), 18, offlineMessage},
-        // No document completes, so the last result stays.
-        {"hang", StatusAnswer(R::hang()), false, false, offline, 18, offlineMessage},
+        {"404", StatusAnswer(R::status(404)), false, true, QStringLiteral("未查询"), 18,
+         QStringLiteral("查询失败: 服务回答 HTTP 状态 404")},
+        {"refused", ServerScript(), true, true, QStringLiteral("未查询"), 18, QStringLiteral("查询失败: 连接被拒绝")},
+        // No document completes yet, so the last result stays while the query runs.
+        {"hang", StatusAnswer(R::hang()), false, false, offline, 18, QStringLiteral("正在查询..")},
     };
     for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
         for (const auto& answer : answers)
@@ -358,7 +395,7 @@ void TestForm1Query::hostileNames()
     }
     QCOMPARE(image1()->toolTip(), tooltip);
     QCOMPARE(image1()->height(), height);
-    QCOMPARE(statusMessage(), status);
+    QVERIFY2(statusMessage().startsWith(status), qPrintable(statusMessage()));
 }
 
 // The badge never ends; the result is applied all the same, once.

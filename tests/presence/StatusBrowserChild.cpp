@@ -2,6 +2,7 @@
 // with libcurl loaded ahead by prefetch() ("ahead") or by the navigation itself ("at-once"),
 // and prints whether libcurl was in the process before, then how the navigation ended.
 #include "presence/StatusBrowser.h"
+#include "presence/StatusQueryTimeout.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     if (argc != 3)
         qFatal("usage: %s ADDRESS ahead|at-once", argv[0]);
     std::printf("libcurl at start: %s\n", dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) ? "yes" : "no");
-    StatusBrowser browser;
+    StatusBrowser browser{std::chrono::seconds(DefaultQueryTimeoutSeconds)};
     if (std::strcmp(argv[2], "ahead") == 0)
         browser.prefetch();
     QObject::connect(&browser, &StatusBrowser::DocumentComplete, &application, [&browser] {

@@ -1,5 +1,6 @@
 #include "presence/StatusBrowser.h"
 
+#include "presence/StatusQueryTimeout.h"
 #include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UnresolvableHost.h"
@@ -78,6 +79,7 @@ private slots:
     void unreachableAddresses();
     void refusedConnection();
     void locationWhileUnderWay();
+    void unansweredNavigationTimesOut();
     void newNavigationAbandonsTheOneUnderWay_data();
     void newNavigationAbandonsTheOneUnderWay();
     void wireForm_data();
@@ -128,7 +130,7 @@ void TestStatusBrowser::init()
     server.setRoute("/endless.gif", ScriptedResponse::ok("image/gif", Gif).withEndlessBody());
     server.setRoute("/endless-redirect", ScriptedResponse::redirect(302, "/endless.gif").withEndlessBody());
     server.setRoute("/endless-404", ScriptedResponse::status(404).withEndlessBody());
-    m_browser = std::make_unique<StatusBrowser>();
+    m_browser = std::make_unique<StatusBrowser>(std::chrono::seconds(DefaultQueryTimeoutSeconds));
 }
 
 void TestStatusBrowser::cleanup()
@@ -314,6 +316,18 @@ void TestStatusBrowser::locationWhileUnderWay()
     QVERIFY(WaitForTarget(*m_server, "/hang"));
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationURL(), m_server->url("/hang"), CompletionTimeout);
     QVERIFY(completed.isEmpty());
+}
+
+// The limit counts from the Navigate, across the redirects; the load ends where it had got to.
+void TestStatusBrowser::unansweredNavigationTimesOut()
+{
+    StatusBrowser browser(std::chrono::milliseconds(500));
+    QSignalSpy completed(&browser, &StatusBrowser::DocumentComplete);
+    browser.Navigate(m_server->url("/to-hang"));
+    QVERIFY(completed.wait(CompletionTimeout));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(browser.lastLoad().failure, StatusLoad::Failure::TimedOut);
+    QCOMPARE(browser.LocationURL(), m_server->url("/hang"));
 }
 
 void TestStatusBrowser::newNavigationAbandonsTheOneUnderWay_data()

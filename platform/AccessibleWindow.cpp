@@ -1,0 +1,6 @@
+#include "platform/AccessibleWindow.h"
+
+AccessibleWindow::AccessibleWindow(QWidget* window)
+    : QAccessibleWidget(window, QAccessible::Window)
+{
+}
