@@ -23,4 +23,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The time the package's archives and files carry, which CPack and rcc read from
+# SOURCE_DATE_EPOCH in the environment of the build and of the packaging (tools/dev exports
+# it): the last commit's time, or the changelog's where there is no history. CPack takes
+# this one when its environment has none, so that a package made by hand or by the tests
+# is the same too.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(CPACK_CORVELLA_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE CPACK_CORVELLA_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT CPACK_CORVELLA_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    execute_process(COMMAND dpkg-parsechangelog -l ${PROJECT_SOURCE_DIR}/packaging/changelog -STimestamp
+      OUTPUT_VARIABLE CPACK_CORVELLA_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CorvellaPackageTime.cmake)
 include(CPack)
