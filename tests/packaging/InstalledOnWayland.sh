@@ -10,6 +10,7 @@ expected=$2
 for tool in weston corvella xdg-open; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
+[ -f "$driver" ] || { echo "no driver $driver" >&2; exit 1; }
 
 work=$(mktemp -d)
 weston_pid=
@@ -42,7 +43,7 @@ sandbox=
 status=0
 env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
   -u GNOME_DESKTOP_SESSION_ID XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket" BROWSER="$work/browser" \
-  LD_PRELOAD="$driver" $sandbox corvella >"$work/seen" 2>"$work/errors" || status=$?
+  LD_PRELOAD="$driver" $sandbox timeout 120 corvella >"$work/seen" 2>"$work/errors" || status=$?
 cat "$work/seen"
 fail() {
   cat "$work/errors" >&2
