@@ -28,7 +28,6 @@ set(link_hardening -Wl,-z,relro -Wl,-z,now)
 find_program(CORVELLA_DPKG_BUILDFLAGS dpkg-buildflags)
 mark_as_advanced(CORVELLA_DPKG_BUILDFLAGS)
 if(CORVELLA_DPKG_BUILDFLAGS)
-  set(release_flags)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND ${CORVELLA_DPKG_BUILDFLAGS} --get ${kind}
       OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
