@@ -15,26 +15,85 @@ if(CORVELLA_SANITIZE)
   target_link_options(corvella_build_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# The flags dpkg-buildflags gives a Debian package. CXXFLAGS and LDFLAGS from the environment
-# (CMAKE_CXX_FLAGS and the linker flags) stand before ours on the command line, where a later
-# flag would win: so a choice they make themselves is left to them.
+# The hardening a Debian package is built with. Where dpkg-buildflags is present its flags for
+# the release at hand are taken (Debian 13 adds stack-clash and control-flow protection), and
+# ours stand in for what it lacks; the optimisation and debug flags stay the build type's, and
+# its file-prefix-map, which names only the folder it runs in, gives way to ours below.
+# CXXFLAGS and LDFLAGS from the environment (CMAKE_CXX_FLAGS and the linker flags) stand
+# before these on the command line, where a later flag would win: so a protection they choose
+# themselves, on or off, is left to them.
 set(shipped $<CONFIG:Release,RelWithDebInfo>)
-set(linker_flags "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_MODULE_LINKER_FLAGS}")
-if(NOT CMAKE_CXX_FLAGS MATCHES "stack-protector")
-  target_compile_options(corvella_build_options INTERFACE $<${shipped}:-fstack-protector-strong>)
+set(compile_hardening -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security)
+set(link_hardening -Wl,-z,relro -Wl,-z,now)
+find_program(CORVELLA_DPKG_BUILDFLAGS dpkg-buildflags)
+mark_as_advanced(CORVELLA_DPKG_BUILDFLAGS)
+if(CORVELLA_DPKG_BUILDFLAGS)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CORVELLA_DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(O|g|ffile-prefix-map=|fdebug-prefix-map=|fmacro-prefix-map=)")
+    set(release_flags_${kind} ${flags})
+  endforeach()
+  list(PREPEND compile_hardening ${release_flags_CPPFLAGS} ${release_flags_CXXFLAGS})
+  list(PREPEND link_hardening ${release_flags_LDFLAGS})
 endif()
-if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
-  target_compile_definitions(corvella_build_options INTERFACE $<${shipped}:_FORTIFY_SOURCE=2>)
-endif()
-if(NOT CMAKE_CXX_FLAGS MATCHES "format-security")
-  target_compile_options(corvella_build_options INTERFACE "$<${shipped}:-Wformat;-Werror=format-security>")
-endif()
-if(NOT linker_flags MATCHES "relro")
-  target_link_options(corvella_build_options INTERFACE $<${shipped}:LINKER:-z,relro>)
-endif()
-if(NOT linker_flags MATCHES "-z,?(now|lazy)")
-  target_link_options(corvella_build_options INTERFACE $<${shipped}:LINKER:-z,now>)
-endif()
+
+# What a flag chooses: a pattern that finds the same choice in other flags (one of
+# -fstack-protector, -fstack-protector-strong and -fstack-protector-all, or a flag and its
+# "no-" form, are the same choice), and a key that is the same for flags that replace each
+# other on the command line.
+function(corvella_hardening_choice flag pattern_result key_result)
+  unset(key)
+  if(flag MATCHES "stack-protector")
+    set(pattern "stack-protector")
+  elseif(flag MATCHES "_FORTIFY_SOURCE")
+    set(pattern "_FORTIFY_SOURCE")
+  elseif(flag MATCHES "^-Wformat$|format-security")
+    # -Wformat goes with -Werror=format-security, and each stands on its own.
+    set(pattern "format-security")
+    set(key "${flag}")
+  elseif(flag MATCHES "-z,(now|lazy)$")
+    set(pattern "-z,?(now|lazy)")
+  elseif(flag MATCHES "relro")
+    set(pattern "relro")
+  else()
+    string(REGEX REPLACE "^-[fmW](no-)?|=.*$" "" name "${flag}")
+    set(pattern "-[fmW](no-)?${name}(=|$| )")
+  endif()
+  if(NOT DEFINED key)
+    set(key "${pattern}")
+  endif()
+  set(${pattern_result} "${pattern}" PARENT_SCOPE)
+  set(${key_result} "${key}" PARENT_SCOPE)
+endfunction()
+
+# Each choice once, the first flag that makes it, unless the environment's flags made it.
+function(corvella_add_hardening flags environment_flags usage)
+  set(chosen)
+  set(taken)
+  foreach(flag IN LISTS flags)
+    corvella_hardening_choice("${flag}" pattern key)
+    if(NOT " ${environment_flags} " MATCHES "${pattern}" AND NOT key IN_LIST chosen)
+      list(APPEND chosen "${key}")
+      list(APPEND taken "${flag}")
+    endif()
+  endforeach()
+  if(usage STREQUAL COMPILE)
+    target_compile_options(corvella_build_options INTERFACE "$<${shipped}:${taken}>")
+  else()
+    target_link_options(corvella_build_options INTERFACE "$<${shipped}:${taken}>")
+  endif()
+endfunction()
+corvella_add_hardening("${compile_hardening}" "${CMAKE_CXX_FLAGS}" COMPILE)
+corvella_add_hardening("${link_hardening}"
+  "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_SHARED_LINKER_FLAGS} ${CMAKE_MODULE_LINKER_FLAGS}" LINK)
+
+# A shipped build holds neither the source folder nor the build folder, so that the same
+# sources give the same bytes wherever they are built (the build folder last, as it may lie
+# inside the source folder and the last match wins).
+target_compile_options(corvella_build_options INTERFACE
+  "$<${shipped}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 
 # Links corvella_build_options into every target defined in the given folder and below it.
 function(corvella_link_build_options folder)

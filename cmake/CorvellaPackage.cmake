@@ -21,6 +21,36 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Without a Chinese font every caption is boxes; Qt's translations only turn the few texts Qt
 # itself shows into Chinese. The fonts are ones both Debian 12 and 13 have.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# libcurl from 7.87 (QUICK_EXIT, which lets a query end without waiting for its name lookup).
+# The window loads it only when a query is first wanted, out of dpkg-shlibdeps' sight, and
+# Debian 13 renamed the package for its 64-bit time_t: the relation names the package that
+# holds the library this build links.
+get_filename_component(curl_file "${CURL_LIBRARY_RELEASE}" REALPATH)
+execute_process(COMMAND dpkg-query -S "${curl_file}"
+  OUTPUT_VARIABLE curl_owner RESULT_VARIABLE curl_owner_unknown OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(curl_owner_unknown OR NOT curl_owner MATCHES "^([a-z0-9.+-]+)(:[a-z0-9-]+)?: ")
+  message(FATAL_ERROR "the package: no Debian package holds ${curl_file}")
+endif()
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1} (>= 7.87.0)")
+# Links open through xdg-open; a Wayland session runs the program natively with Qt's Wayland
+# plugin; typing Chinese with fcitx5 needs its Qt 6 frontend.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, qt6-wayland, fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The time the package's archives and files carry, which CPack and rcc read from
+# SOURCE_DATE_EPOCH in the environment of the build and of the packaging (tools/dev exports
+# it): the last commit's time, or the changelog's where there is no history. CPack takes
+# this one when its environment has none, so that a package made by hand or by the tests
+# is the same too.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(CPACK_CORVELLA_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE CPACK_CORVELLA_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT CPACK_CORVELLA_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    execute_process(COMMAND dpkg-parsechangelog -l ${PROJECT_SOURCE_DIR}/packaging/changelog -STimestamp
+      OUTPUT_VARIABLE CPACK_CORVELLA_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CorvellaPackageTime.cmake)
 include(CPack)

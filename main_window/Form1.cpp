@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,6 +45,7 @@
 namespace {
 
 const QString MessageBoxTitle = QStringLiteral("Orvane系列软件");
+const QSize ClientTwips(11205, 6450);
 
 template <typename Control, typename... Arguments>
 Control* Place(QWidget* container, const char* name, QRect geometry, Arguments&&... arguments)
@@ -94,14 +96,14 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int q
     , M_PageFolder(FromUtf16View(InstallLocations(Utf16View(programFolder)).previewPageFolder()))
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_QueryTimeoutSeconds(queryTimeoutSeconds)
-    , M_Layout(font())
+    , M_Layout(font(), ClientTwips, screen()->availableGeometry().size())
     , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
                       &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
     setWindowIcon(ProgramIcon());
-    setFixedSize(M_Layout.size(11205, 6450));
+    setFixedSize(M_Layout.size(ClientTwips.width(), ClientTwips.height()));
     CreateControls();
     ConnectHandlers();
     new FrameCentring(this);

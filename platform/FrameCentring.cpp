@@ -27,6 +27,10 @@ void FrameCentring::centre()
 {
     const QRect available = m_window->screen()->availableGeometry();
     const QSize frame = m_window->frameGeometry().size();
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        m_window->move(available.topLeft());
+        return;
+    }
     m_window->move(available.x() + (available.width() - frame.width()) / 2,
                    available.y() + (available.height() - frame.height()) / 2);
 }

@@ -23,6 +23,20 @@ LayoutScale::LayoutScale(const QFont& font)
     m_factor = qMax(1.0, advance / LayoutIdeographWidth);
 }
 
+// The frame is known only once the window is shown, and the window's size must be fixed
+// before: reckoned as a title bar of two lines of the font (window managers draw titles in the
+// desktop's font, the one the layout grows with) and borders of half a line.
+LayoutScale::LayoutScale(const QFont& font, QSize clientTwips, QSize available)
+    : LayoutScale(font)
+{
+    const qreal line = QFontMetricsF(font).lineSpacing();
+    const qreal roomWidth = available.width() - line;
+    const qreal roomHeight = available.height() - 3 * line;
+    const qreal fitting = qMin(roomWidth * TwipsPerPixel / clientTwips.width(),
+                               roomHeight * TwipsPerPixel / clientTwips.height());
+    m_factor = qMax(1.0, qMin(m_factor, fitting));
+}
+
 int LayoutScale::pixels(int twips) const
 {
     return int(std::lround(twips * m_factor / TwipsPerPixel));

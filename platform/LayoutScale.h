@@ -13,6 +13,10 @@ class QFont;
 class LayoutScale {
 public:
     explicit LayoutScale(const QFont& font);
+    // For a window whose client area the layout gives as clientTwips: no larger than lets the
+    // window and the frame a window manager adds fit the screen's available area, and never
+    // below the layout itself.
+    LayoutScale(const QFont& font, QSize clientTwips, QSize available);
 
     qreal factor() const
     {

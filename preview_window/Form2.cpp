@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -30,8 +31,9 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("代码预览"));
-    const LayoutScale layout(font());
-    setFixedSize(layout.size(4065, 1665));
+    const QSize clientTwips(4065, 1665);
+    const LayoutScale layout(font(), clientTwips, screen()->availableGeometry().size());
+    setFixedSize(layout.size(clientTwips.width(), clientTwips.height()));
     new FrameCentring(this);
 
     // Created in tab order, then stacked: the bar on top, the visible browser at the bottom.

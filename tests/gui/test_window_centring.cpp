@@ -1,7 +1,10 @@
 #include "main_window/Form1.h"
 #include "platform/Application.h"
+#include "platform/LayoutScale.h"
 #include "preview_window/Form2.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,12 +12,15 @@
 #include <memory>
 
 // Under a window manager, which adds a title bar and borders of its own: both windows stand
-// centred by their frames.
+// centred by their frames, and the main window's frame fits the screen.
 class TestWindowCentring : public QObject {
     Q_OBJECT
 private slots:
     void centredByTheFrame_data();
     void centredByTheFrame();
+    // Each row wants a screen of its own: ctest runs each on its screen.
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 
 private:
     QTemporaryDir m_folder;
@@ -45,6 +51,73 @@ void TestWindowCentring::centredByTheFrame()
                  qPrintable(QStringLiteral("frame %1,%2 off centre").arg(offCentre().x()).arg(offCentre().y())));
     // The frame holds the window's own size; only the position changed.
     QCOMPARE(window->size(), preview ? QSize(271, 111) : QSize(747, 430));
+}
+
+void TestWindowCentring::fitsTheScreen_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QSize>("screenPixels");
+    QTest::addColumn<qreal>("pixelRatio");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("9 pt on 1280x1024") << 9 << QSize(1280, 1024) << 1.0 << true;
+    // Laid out at its full size it would be about 1306 pixels wide.
+    QTest::newRow("16 pt on 1280x1024") << 16 << QSize(1280, 1024) << 1.0 << true;
+    // 900 x 600 to lay out in, where the full size would be about 913 wide.
+    QTest::newRow("11 pt at scale 2 on 1800x1200") << 11 << QSize(1800, 1200) << 2.0 << true;
+    // 640 x 512: not even the layout's own size fits.
+    QTest::newRow("9 pt at scale 2 on 1280x1024") << 9 << QSize(1280, 1024) << 2.0 << false;
+}
+
+void TestWindowCentring::fitsTheScreen()
+{
+    QFETCH(int, points);
+    QFETCH(QSize, screenPixels);
+    QFETCH(qreal, pixelRatio);
+    QFETCH(bool, fits);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->geometry().size() * screen->devicePixelRatio() != screenPixels
+        || screen->devicePixelRatio() != pixelRatio)
+        QSKIP("another screen");
+    const QFont startFont = QApplication::font();
+    const QFont font(QStringLiteral("Sans Serif"), points);
+    QApplication::setFont(font);
+    Form1 window(m_folder.path());
+    QApplication::setFont(startFont);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(window.frameGeometry() != window.geometry(), "no window manager framed the window");
+
+    const QRect available = screen->availableGeometry();
+    const QSize full = LayoutScale(font).size(11205, 6450);
+    const QSize laidOut(747, 430);
+    const auto frameText = [&] {
+        const QRect frame = window.frameGeometry();
+        return QStringLiteral("frame %1,%2 %3x%4 in %5x%6, full size %7x%8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.width())
+            .arg(available.height())
+            .arg(full.width())
+            .arg(full.height());
+    };
+    if (!fits) {
+        QCOMPARE(window.size(), laidOut);
+        QTRY_VERIFY2(window.frameGeometry().topLeft() == available.topLeft(), qPrintable(frameText()));
+        return;
+    }
+    QTRY_VERIFY2(available.contains(window.frameGeometry()), qPrintable(frameText()));
+    if (points == 9) {
+        QCOMPARE(window.size(), laidOut);
+        return;
+    }
+    // Where the full size does not fit, as large as the estimate of the frame lets it be.
+    QVERIFY2(full.width() > available.width(), qPrintable(frameText()));
+    QVERIFY2(window.width() > laidOut.width() && window.width() < full.width(), qPrintable(frameText()));
+    const qreal line = QFontMetricsF(font).lineSpacing();
+    QVERIFY2(window.frameGeometry().width() >= available.width() - 2 * line, qPrintable(frameText()));
 }
 
 int main(int argc, char* argv[])

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,12 +173,15 @@ void TestBuildSwitches::configure()
     QCOMPARE(QDir(build.filePath(QStringLiteral("bench"))).exists(), benchmarks);
 }
 
-// Debian's hardening flags reach every target of a Release or RelWithDebInfo build, and give
-// way to a choice the packager's CXXFLAGS and LDFLAGS make themselves.
+// Debian's hardening flags reach every target of a Release or RelWithDebInfo build, those of
+// the release at hand where dpkg-buildflags tells them, and give way to a choice the
+// packager's CXXFLAGS and LDFLAGS make themselves.
 void TestBuildSwitches::hardening_data()
 {
     QTest::addColumn<QString>("buildType");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("needsDpkgBuildflags");
     QTest::addColumn<QStringList>("compiledWith");
     QTest::addColumn<QStringList>("compiledWithout");
     QTest::addColumn<QStringList>("linkedWith");
@@ -186,42 +190,69 @@ void TestBuildSwitches::hardening_data()
     const QStringList compileFlags{"-fstack-protector-strong", "-D_FORTIFY_SOURCE=2", "-Wformat",
                                    "-Werror=format-security"};
     const QStringList linkFlags{"-Wl,-z,relro", "-Wl,-z,now"};
-    QTest::newRow("Release") << "Release" << QStringList() << compileFlags << QStringList() << linkFlags
-                             << QStringList();
-    QTest::newRow("RelWithDebInfo") << "RelWithDebInfo" << QStringList() << compileFlags << QStringList() << linkFlags
-                                    << QStringList();
-    QTest::newRow("Debug") << "Debug" << QStringList() << QStringList{"-Wall"} << compileFlags << QStringList()
-                           << linkFlags;
+    // What a newer release adds, asked of dpkg-buildflags as a packager would.
+    const QStringList releaseAdds{"DEB_CXXFLAGS_MAINT_APPEND=-fstack-clash-protection -fcf-protection",
+                                  "DEB_LDFLAGS_MAINT_APPEND=-Wl,--as-needed"};
+    const QStringList releaseCompileFlags{"-fstack-clash-protection", "-fcf-protection"};
+    const QStringList noDpkgBuildflags{"-DCORVELLA_DPKG_BUILDFLAGS=OFF"};
+    QTest::newRow("Release") << "Release" << QStringList() << QStringList() << false << compileFlags
+                             << QStringList() << linkFlags << QStringList();
+    QTest::newRow("RelWithDebInfo") << "RelWithDebInfo" << QStringList() << QStringList() << false << compileFlags
+                                    << QStringList() << linkFlags << QStringList();
+    QTest::newRow("Debug") << "Debug" << QStringList() << releaseAdds << false << QStringList{"-Wall"}
+                           << compileFlags + releaseCompileFlags + QStringList{"-Wdate-time"} << QStringList()
+                           << linkFlags + QStringList{"-Wl,--as-needed"};
+    QTest::newRow("the release's own flags")
+        << "Release" << QStringList() << releaseAdds << true << releaseCompileFlags + compileFlags << QStringList()
+        << QStringList{"-Wl,--as-needed"} + linkFlags << QStringList();
+    QTest::newRow("without dpkg-buildflags")
+        << "Release" << noDpkgBuildflags << releaseAdds << false << compileFlags
+        << releaseCompileFlags + QStringList{"-Wdate-time"} << linkFlags << QStringList{"-Wl,--as-needed"};
     QTest::newRow("the environment's own choice")
-        << "Release"
-        << QStringList{"CXXFLAGS=-fstack-protector-all -D_FORTIFY_SOURCE=3 -Wno-error=format-security",
-                       "LDFLAGS=-Wl,-z,norelro -Wl,-z,lazy"}
-        << QStringList{"-fstack-protector-all", "-D_FORTIFY_SOURCE=3", "-Wno-error=format-security"} << compileFlags
-        << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"} << linkFlags;
+        << "Release" << QStringList()
+        << QStringList{"CXXFLAGS=-fstack-protector-all -D_FORTIFY_SOURCE=3 -Wno-error=format-security "
+                       "-fcf-protection=none",
+                       "LDFLAGS=-Wl,-z,norelro -Wl,-z,lazy", releaseAdds.first()}
+        << false << QStringList{"-fstack-protector-all", "-D_FORTIFY_SOURCE=3", "-Wno-error=format-security"}
+        << compileFlags + QStringList{"-fcf-protection"} << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"}
+        << linkFlags;
     QTest::newRow("the environment adds to ours")
-        << "Release" << QStringList{"CXXFLAGS=-fstack-clash-protection", "LDFLAGS=-Wl,--as-needed"}
-        << QStringList{"-fstack-clash-protection"} + compileFlags << QStringList()
+        << "Release" << QStringList() << QStringList{"CXXFLAGS=-fstack-clash-protection", "LDFLAGS=-Wl,--as-needed"}
+        << false << QStringList{"-fstack-clash-protection"} + compileFlags << QStringList()
         << QStringList{"-Wl,--as-needed"} + linkFlags << QStringList();
 }
 
 void TestBuildSwitches::hardening()
 {
     QFETCH(QString, buildType);
+    QFETCH(QStringList, options);
     QFETCH(QStringList, environment);
+    QFETCH(bool, needsDpkgBuildflags);
     QFETCH(QStringList, compiledWith);
     QFETCH(QStringList, compiledWithout);
     QFETCH(QStringList, linkedWith);
     QFETCH(QStringList, linkedWithout);
 
+    if (needsDpkgBuildflags && QStandardPaths::findExecutable(QStringLiteral("dpkg-buildflags")).isEmpty())
+        QSKIP("dpkg-buildflags is not installed here");
+
     QTemporaryDir build;
     QVERIFY(build.isValid());
     AskForCodeModel(build.path());
-    const Configured cmake = Configure(build.path(), {QStringLiteral("-DCMAKE_BUILD_TYPE=") + buildType}, environment);
+    const Configured cmake
+        = Configure(build.path(), QStringList{QStringLiteral("-DCMAKE_BUILD_TYPE=") + buildType} + options, environment);
     QVERIFY(cmake.finished);
     QVERIFY2(cmake.exitCode == 0, qPrintable(cmake.output));
 
     const QList<TargetFlags> targets = TargetsOf(build.path());
     QVERIFY(!targets.isEmpty());
+    // A shipped build names neither folder, so that it gives the same bytes from any folder.
+    const QStringList folderMaps{QStringLiteral("-ffile-prefix-map=" CORVELLA_SOURCE_FOLDER "=."),
+                                 QStringLiteral("-ffile-prefix-map=%1=build").arg(build.path())};
+    if (buildType == QLatin1String("Debug"))
+        compiledWithout += folderMaps;
+    else
+        compiledWith += folderMaps;
     int programs = 0;
     for (const TargetFlags& target : targets) {
         if (target.compile.isEmpty())

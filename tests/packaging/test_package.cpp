@@ -76,18 +76,31 @@ void TestPackage::controlFields()
 {
     QCOMPARE(field("Package"), QStringLiteral("corvella"));
     QCOMPARE(field("Version"), QStringLiteral(CORVELLA_VERSION));
-    QCOMPARE(field("Recommends"), QStringLiteral("qt6-translations-l10n"));
-    const QString depends = field("Depends");
+    // Links need an opener, a Wayland session Qt's plugin, fcitx5 users its Qt 6 frontend.
+    QCOMPARE(field("Recommends"),
+             QStringLiteral("qt6-translations-l10n, xdg-utils, qt6-wayland, fcitx5-frontend-qt6"));
+    const QStringList depends = field("Depends").split(QStringLiteral(", "));
     // Also installed without the recommended packages, so that the captions are never boxes.
-    QVERIFY2(depends.split(QStringLiteral(", "))
-                 .contains(QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")),
-             qPrintable(depends));
+    const QString fonts = QStringLiteral("fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei");
+    QVERIFY2(depends.contains(fonts), qPrintable(depends.join(QLatin1Char('\n'))));
+    // Every other relation names the version the build needs.
+    for (const QString& relation : depends) {
+        if (relation != fonts)
+            QVERIFY2(relation.contains(QRegularExpression(QStringLiteral("^[a-z0-9.+-]+ \\(>= [0-9]"))),
+                     qPrintable(relation));
+    }
     // Worked out from the programs and modules by dpkg-shlibdeps. Debian 13 renamed some
     // libraries for its 64-bit time_t ("t64"), the same library by another package name.
-    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libcurl4", "libfontconfig1"}) {
-        const QRegularExpression relation(QStringLiteral("(^|, )%1(t64)? \\(>= ").arg(QLatin1String(library)));
-        QVERIFY2(depends.contains(relation), qPrintable(depends));
+    for (const char* library : {"libqt6widgets6", "libqt6webenginewidgets6", "libfontconfig1"}) {
+        const QRegularExpression relation(QStringLiteral("^%1(t64)? \\(>= ").arg(QLatin1String(library)));
+        QVERIFY2(!depends.filter(relation).isEmpty(), qPrintable(depends.join(QLatin1Char('\n'))));
     }
+    // The queries need libcurl 7.87, by the name of this release's package, the one that
+    // holds the library.
+    const QStringList curl = depends.filter(QRegularExpression(QStringLiteral("^libcurl4(t64)? \\(>= 7\\.87\\.0\\)$")));
+    QVERIFY2(curl.size() == 1, qPrintable(depends.join(QLatin1Char('\n'))));
+    const Run files = RunTool(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), curl.first().section(QLatin1Char(' '), 0, 0)});
+    QVERIFY2(files.exitCode == 0 && files.out.contains(QLatin1String("/libcurl.so.4")), qPrintable(files.out));
 }
 
 void TestPackage::holdsTheInstalledFilesUnderUsr()
@@ -150,11 +163,14 @@ void TestPackage::programsAndModulesHardened()
     if (!CORVELLA_SHIPPED_BUILD)
         QSKIP("only Release and RelWithDebInfo builds are hardened");
     // Control-flow protection (x86) and branch protection (AArch64, asked of every binary by
-    // Debian 13's hardening-check) are not among the flags: Debian 12's build flags have
-    // neither, and its C start files carry no control-flow marking.
-    QStringList notRequired{QStringLiteral("--nocfprotection")};
-    if (RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
-            .out.contains(QLatin1String("--nobranchprotection")))
+    // Debian 13's hardening-check) where the build's flags have them, as Debian 13's do;
+    // Debian 12's have neither, and its C start files carry no control-flow marking.
+    QStringList notRequired;
+    if (!CORVELLA_CF_PROTECTION)
+        notRequired << QStringLiteral("--nocfprotection");
+    if (!CORVELLA_BRANCH_PROTECTION
+        && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
+               .out.contains(QLatin1String("--nobranchprotection")))
         notRequired << QStringLiteral("--nobranchprotection");
     if (!fortified)
         notRequired << QStringLiteral("--nofortify");

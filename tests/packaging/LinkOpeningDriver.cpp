@@ -1,0 +1,81 @@
+// Preloaded (LD_PRELOAD) into an installed corvella by tests/packaging/InstalledOnWayland.sh,
+// so that the program itself stays as shipped; never installed. Once the main window is
+// shown it prints what it saw, one item a line, clicks the home-page button as a user would
+// and quits:
+//   platform NAME    the Qt platform plugin the program runs on
+//   shown WxH        the main window's size once it is on the screen
+//   status TEXT      the status bar's message after the click
+// The exit code is 0 when the window was shown and the button clicked, 1 with the reason on
+// stderr otherwise.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int GiveUpAfterMs = 60000;
+// Long enough for the address to be handed to the opener before the program ends.
+constexpr int QuitAfterClickMs = 2000;
+
+void Print(const char* item, const QString& value)
+{
+    std::printf("%s %s\n", item, value.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QWidget* MainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("Form1"))
+            return window;
+    return nullptr;
+}
+
+void Drive()
+{
+    QWidget* form = MainWindow();
+    if (!form || !form->windowHandle() || !form->windowHandle()->isExposed()) {
+        QTimer::singleShot(50, &Drive);
+        return;
+    }
+    auto* home = form->findChild<QPushButton*>(QStringLiteral("Command6"));
+    const QWidget* bar = form->findChild<QWidget*>(QStringLiteral("S1"));
+    if (!home || !bar) {
+        std::fprintf(stderr, "driver: no main window with its controls\n");
+        QCoreApplication::exit(1);
+        return;
+    }
+    Print("platform", QGuiApplication::platformName());
+    Print("shown", QStringLiteral("%1x%2").arg(form->width()).arg(form->height()));
+    home->click();
+    QTimer::singleShot(QuitAfterClickMs, [form, bar] {
+        const QList<QLabel*> panels = bar->findChildren<QLabel*>();
+        for (const QLabel* panel : panels)
+            Print("status", panel->text());
+        form->close();
+    });
+}
+
+// Called while the application object is made; the rest waits for its event loop.
+void Start()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            QTimer::singleShot(GiveUpAfterMs, [] {
+                std::fprintf(stderr, "driver: gave up after %d ms\n", GiveUpAfterMs);
+                std::_Exit(2);
+            });
+            Drive();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)
