@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!name || !hoverText)
         return 0;
 
+    // The snippet first: a name that breaks the markup is told as such.
     const std::u16string encoded = UTF8_URLEncoding(*name);
-    CheckEncodedName(Utf16ToUtf8(encoded), *name);
     const std::u16string code = BuildContactCode(PresenceBaseUrl, encoded, badgeStyle, kind, *hoverText);
     CheckSnippet(Utf16ToUtf8(code), kind, *name, badgeStyle, *hoverText);
+    CheckEncodedName(Utf16ToUtf8(encoded), *name);
     return 0;
 }
