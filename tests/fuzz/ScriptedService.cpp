@@ -14,6 +14,7 @@ namespace {
 // A request is in once its header ends; a client that sends none within this is cut off.
 constexpr int RequestWaitMs = 2000;
 constexpr std::size_t MostRequestBytes = 1 << 16;
+constexpr char TlsHandshake = 0x16;
 
 } // namespace
 
@@ -78,6 +79,10 @@ void ScriptedService::answer(int connection)
         if (got <= 0)
             return;
         request.append(buffer, std::size_t(got));
+        // A TLS handshake (an https address reached directly) is not waited out: the service
+        // speaks plain HTTP.
+        if (request[0] == TlsHandshake)
+            return;
     }
     std::string response;
     {
