@@ -44,7 +44,7 @@ void CheckEncodedName(std::string_view encoded, std::u16string_view name)
 }
 
 void CheckSnippet(std::string_view code, CodeKind kind, std::u16string_view name, int badgeStyle,
-                  std::u16string_view hoverText)
+                  std::string_view hoverText)
 {
     FUZZ_CHECK(IsValidUtf8(code), code);
     std::optional<BadgeReading> badge;
@@ -66,8 +66,7 @@ void CheckSnippet(std::string_view code, CodeKind kind, std::u16string_view name
     CheckEncodedName(*uid, name);
     CheckAddress(badge->chatAddress, "/msg.ww", *uid, badgeStyle);
     if (kind != CodeKind::Ubb) {
-        const std::string hover = UnitBytes(hoverText);
-        FUZZ_CHECK(badge->altText == hover, code);
-        FUZZ_CHECK(badge->title == hover, code);
+        FUZZ_CHECK(badge->altText == hoverText, code);
+        FUZZ_CHECK(badge->title == hoverText, code);
     }
 }

@@ -12,6 +12,7 @@ void CheckEncodedName(std::string_view encoded, std::u16string_view name);
 
 // What a snippet for name must be: valid UTF-8 that its kind's reader reads back as one link
 // around one image, both addresses under the presence service with the encoded name as uid,
-// v and s intact, and the hover text read back as typed. Aborts the run when it is not.
+// v and s intact, and the hover text (UTF-8 without a NUL, which neither the window nor an
+// argument can hold and readers replace) read back as typed. Aborts the run when it is not.
 void CheckSnippet(std::string_view code, CodeKind kind, std::u16string_view name, int badgeStyle,
-                  std::u16string_view hoverText);
+                  std::string_view hoverText);

@@ -19,16 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int badgeStyle = (data[0] & 4) ? 2 : 1;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t split = input.find('\0');
+    const std::string_view hover = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
     const std::optional<std::u16string> name = Utf8ToUtf16(input.substr(0, split));
-    const std::optional<std::u16string> hoverText
-        = Utf8ToUtf16(split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
-    if (!name || !hoverText)
+    const std::optional<std::u16string> hoverText = Utf8ToUtf16(hover);
+    // Neither the window nor an argument holds a NUL.
+    if (!name || !hoverText || hover.find('\0') != std::string_view::npos)
         return 0;
 
     // The snippet first: a name that breaks the markup is told as such.
     const std::u16string encoded = UTF8_URLEncoding(*name);
     const std::u16string code = BuildContactCode(PresenceBaseUrl, encoded, badgeStyle, kind, *hoverText);
-    CheckSnippet(Utf16ToUtf8(code), kind, *name, badgeStyle, *hoverText);
+    CheckSnippet(Utf16ToUtf8(code), kind, *name, badgeStyle, hover);
     CheckEncodedName(Utf16ToUtf8(encoded), *name);
     return 0;
 }

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\0');
     if (split == std::string_view::npos)
         return 0;
-    const std::optional<std::u16string> hoverText = Utf8ToUtf16(input.substr(0, split));
+    const std::string_view hover = input.substr(0, split);
+    const std::optional<std::u16string> hoverText = Utf8ToUtf16(hover);
     if (!hoverText)
         return 0;
     line.hoverText = *hoverText;
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckEncodedName(members[1].second, units);
             if (line.mode == CommandMode::Generate) {
                 FUZZ_CHECK(members[2].first == "code" && members[2].second == code, output);
-                CheckSnippet(members[2].second, line.kind, units, line.badgeStyle, line.hoverText);
+                CheckSnippet(members[2].second, line.kind, units, line.badgeStyle, hover);
             }
             continue;
         }
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.mode == CommandMode::Encode)
             CheckEncodedName(Utf16ToUtf8(encoded), units);
         else
-            CheckSnippet(code, line.kind, units, line.badgeStyle, line.hoverText);
+            CheckSnippet(code, line.kind, units, line.badgeStyle, hover);
         at += expected.size();
     }
     FUZZ_CHECK(at == output.size(), output);
