@@ -3,8 +3,9 @@
 #include <QWebEngineUrlSchemeHandler>
 
 // Serves the preview's local pages under a scheme of the program's own, each from its file
-// as it is now, in the locale's character set whatever its size. Its pages have an origin of
-// their own that reaches no other, so they read nothing from the disk.
+// as it is now, in the locale's character set; a file refused (ReadPreviewPage) is shown as
+// the reason in its place. Its pages have an origin of their own that reaches no other, so
+// they read nothing from the disk.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:

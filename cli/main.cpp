@@ -53,6 +53,12 @@ std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds)
         return "服务回答 HTTP 状态 " + std::to_string(result.httpStatus) + where;
     case Failure::TooManyRedirects:
         return "重定向次数过多" + where;
+    case Failure::BadAddress:
+        if (result.locationUrl.empty())
+            return "查询地址无效: " + result.addressFault;
+        return "重定向的地址无效: " + result.addressFault + where;
+    case Failure::HeaderTooLong:
+        return "服务回答的头部有一行过长" + where;
     case Failure::Network:
         return "网络错误: " + result.networkError + where;
     case Failure::None:

@@ -13,6 +13,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,38 @@ TemporaryFile CreateTemporaryBeside(int folder)
 
 } // namespace
 
+std::optional<std::string_view> PreviewPageFaultText(const PreviewPageError& error)
+{
+    switch (error.fault) {
+    case FolderFault::Link:
+        return "该文件夹是符号链接";
+    case FolderFault::OtherOwner:
+        return "该文件夹属于其他用户";
+    case FolderFault::WritableByOthers:
+        return "其他用户可以写入该文件夹";
+    case FolderFault::WritableByGroup:
+        return "同组的其他用户可以写入该文件夹";
+    case FolderFault::WritableThroughAcl:
+        return "访问控制列表允许其他用户写入该文件夹";
+    case FolderFault::None:
+        break;
+    }
+    switch (error.pageFault) {
+    case BoundedRead::Refusal::Link:
+        return "该文件是符号链接";
+    case BoundedRead::Refusal::NotARegularFile:
+        return "该文件不是普通文件";
+    case BoundedRead::Refusal::OtherOwner:
+        return "该文件属于其他用户";
+    case BoundedRead::Refusal::TooLarge:
+        static_assert(LargestPreviewPage == std::size_t(64) << 20, "the text names the size");
+        return "该文件超过 64 MiB";
+    case BoundedRead::Refusal::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool IsUbbCode(std::u16string_view codeText)
 {
     return codeText.find(u"[/img]") != std::u16string_view::npos;
@@ -181,6 +214,8 @@ std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFold
     const std::optional<std::string> bytes = EncodeForCharset(PreviewPageText(codeText), charset);
     if (!bytes)
         return PreviewPageError{path, SystemReason(EINVAL) + ": " + charset};
+    if (bytes->size() > LargestPreviewPage)
+        return PreviewPageError{path, {}, FolderFault::None, BoundedRead::Refusal::TooLarge};
     const PageFolder folder = OpenPageFolder(programFolder);
     if (folder.fault != FolderFault::None)
         return PreviewPageError{path, {}, folder.fault};
@@ -206,30 +241,22 @@ std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFold
     return std::nullopt;
 }
 
-std::optional<std::string> ReadPreviewPage(std::u16string_view pagePath)
+std::variant<std::string, PreviewPageError> ReadPreviewPage(std::u16string_view pagePath)
 {
     const std::size_t separator = pagePath.rfind(PathSeparator);
     if (separator == std::u16string_view::npos)
-        return std::nullopt;
+        return PreviewPageError{Utf16ToUtf8(pagePath), SystemReason(ENOENT)};
+    const std::string path = Utf16ToUtf8(pagePath);
     const PageFolder folder = OpenPageFolder(pagePath.substr(0, separator + 1));
+    if (folder.fault != FolderFault::None)
+        return PreviewPageError{path, {}, folder.fault};
     if (!folder.descriptor.isOpen())
-        return std::nullopt;
+        return PreviewPageError{path, SystemReason(folder.error)};
     const std::string name = Utf16ToUtf8(pagePath.substr(separator + 1));
-    const FileDescriptor file(::openat(folder.descriptor.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status { };
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        return std::nullopt;
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t result = ::read(file.get(), buffer, sizeof buffer);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result < 0)
-            return std::nullopt;
-        if (result == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(result));
-    }
+    BoundedRead read = ReadRegularFileAt(folder.descriptor.get(), name.c_str(), LargestPreviewPage, FileOwner::User);
+    if (read.refusal != BoundedRead::Refusal::None)
+        return PreviewPageError{path, {}, FolderFault::None, read.refusal};
+    if (read.error != 0)
+        return PreviewPageError{path, SystemReason(read.error)};
+    return std::move(read.bytes);
 }

@@ -21,5 +21,6 @@ struct PageFolder {
 // The folder, opened for the *at calls once it is the user's alone: a folder itself, not a
 // link, owned by the user and writable by nobody else. Group write is allowed only for the
 // user's private group (named as the user, the user's primary group, with no other members),
-// as a umask of 002 leaves it. The folders above it may be links.
+// as a umask of 002 leaves it. An access list may give write to no other user and no other
+// group, once its mask has taken its part. The folders above it may be links.
 PageFolder OpenPageFolder(std::u16string_view folder);

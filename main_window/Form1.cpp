@@ -75,18 +75,8 @@ QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, cons
 // A page folder that is not the user's alone says why; any other error has the system's reason.
 QString PageErrorReason(const PreviewPageError& error)
 {
-    switch (error.fault) {
-    case FolderFault::Link:
-        return QStringLiteral("该文件夹是符号链接");
-    case FolderFault::OtherOwner:
-        return QStringLiteral("该文件夹属于其他用户");
-    case FolderFault::WritableByOthers:
-        return QStringLiteral("其他用户可以写入该文件夹");
-    case FolderFault::WritableByGroup:
-        return QStringLiteral("同组的其他用户可以写入该文件夹");
-    case FolderFault::None:
-        break;
-    }
+    if (const std::optional<std::string_view> fault = PreviewPageFaultText(error))
+        return QString::fromUtf8(fault->data(), qsizetype(fault->size()));
     return QString::fromLocal8Bit(error.reason);
 }
 

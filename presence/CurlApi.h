@@ -17,7 +17,13 @@
     X(multiSocketAction, curl_multi_socket_action)                                                                     \
     X(multiInfoRead, curl_multi_info_read)                                                                             \
     X(slistAppend, curl_slist_append)                                                                                  \
-    X(slistFreeAll, curl_slist_free_all)
+    X(slistFreeAll, curl_slist_free_all)                                                                               \
+    X(urlInit, curl_url)                                                                                               \
+    X(urlDup, curl_url_dup)                                                                                            \
+    X(urlCleanup, curl_url_cleanup)                                                                                    \
+    X(urlSet, curl_url_set)                                                                                            \
+    X(urlGet, curl_url_get)                                                                                            \
+    X(curlFree, curl_free)
 
 // libcurl reached through a table, so that a program can load it only when it queries.
 // curl_easy_setopt and the like take their values unchecked through it: pass long, not int.

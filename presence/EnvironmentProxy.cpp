@@ -1,7 +1,5 @@
 #include "presence/EnvironmentProxy.h"
 
-#include "presence/WebAddress.h"
-
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -56,35 +54,36 @@ bool Matches(std::string_view entry, const std::string& host, std::string_view p
 
 } // namespace
 
-std::string EnvironmentProxy(std::string_view address)
+std::string EnvironmentProxy(const CurlApi& curl, const WebAddress& address)
 {
-    const std::string scheme = SchemeOf(address);
-    const std::string host = HostOf(address);
+    const std::string& host = address.host;
     if (IsLoopback(host))
         return {};
-    std::string port = PortOf(address);
-    if (port.empty())
-        port = scheme == "https" ? "443" : "80";
     std::string_view exceptions = Variable("no_proxy", "NO_PROXY");
     while (!exceptions.empty()) {
         const std::size_t comma = std::min(exceptions.find(','), exceptions.size());
         const std::string_view entry = Trimmed(exceptions.substr(0, comma));
-        if (!entry.empty() && Matches(entry, host, port))
+        if (!entry.empty() && Matches(entry, host, address.port))
             return {};
         exceptions.remove_prefix(std::min(comma + 1, exceptions.size()));
     }
-    std::string_view proxy;
-    if (scheme == "https")
-        proxy = Variable("https_proxy", "HTTPS_PROXY");
-    if (proxy.empty())
-        proxy = Variable("http_proxy", "HTTP_PROXY");
-    const std::string proxyScheme = SchemeOf(proxy);
-    if (HostOf(proxy).empty())
+    std::string_view setting;
+    if (address.scheme == "https")
+        setting = Variable("https_proxy", "HTTPS_PROXY");
+    if (setting.empty())
+        setting = Variable("http_proxy", "HTTP_PROXY");
+    if (setting.empty())
         return {};
-    if (proxyScheme == "http")
-        return std::string(proxy);
+    // A proxy without a scheme is an HTTP proxy, as curl reads it.
+    const std::string proxy = setting.find("://") == std::string_view::npos ? "http://" + std::string(setting)
+                                                                            : std::string(setting);
+    const WebAddress parsed = NormalizedAddress(curl, proxy);
+    if (!parsed.fault.empty() || parsed.host.empty())
+        return {};
+    if (parsed.scheme == "http" || parsed.scheme == "https")
+        return proxy;
     // A SOCKS proxy is handed the host name, as the desktop stack does.
-    if (proxyScheme == "socks" || proxyScheme == "socks5")
-        return "socks5h" + std::string(proxy.substr(proxyScheme.size()));
+    if (parsed.scheme == "socks" || parsed.scheme == "socks5")
+        return "socks5h" + proxy.substr(parsed.scheme.size());
     return {};
 }

@@ -18,7 +18,8 @@ std::string_view UrlPath(std::string_view url)
 PresenceState ClassifyStatusLoad(const StatusLoad& load)
 {
     using Failure = StatusLoad::Failure;
-    if (load.failure == Failure::TimedOut || (load.failure != Failure::None && load.redirects == 0))
+    if (load.failure == Failure::TimedOut || load.failure == Failure::BadAddress
+        || (load.failure != Failure::None && load.redirects == 0))
         return PresenceState::Unknown;
     const std::string_view path = UrlPath(load.locationUrl);
     if (path.find("77-19.gif") != std::string_view::npos)

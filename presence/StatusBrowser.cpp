@@ -29,7 +29,7 @@ void StatusBrowser::Navigate(const QString& address)
 {
     Stop();
     m_loading = true;
-    m_location = NormalizedAddress(address.toStdString());
+    m_location = NormalizedAddress(LinkedCurlApi(), address.toStdString()).address;
     m_loads.start(Navigation, m_location, std::nullopt);
 }
 

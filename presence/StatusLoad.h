@@ -12,10 +12,15 @@ struct StatusLoad {
         HostNotFound,
         HttpStatus,
         TooManyRedirects,
+        // The status address, or a Location, that libcurl's URL parser or the UTF-8 check refuses.
+        BadAddress,
+        // A single header line beyond libcurl's limit for one.
+        HeaderTooLong,
         Network,
     };
 
-    // The address reached, after any redirection; where the load had got to when it timed out.
+    // The address reached, after any redirection; where the load had got to when it timed
+    // out; for a refused Location, the address that sent it; empty for a refused status address.
     std::string locationUrl;
     int redirects = 0;
     Failure failure = Failure::None;
@@ -23,4 +28,6 @@ struct StatusLoad {
     int httpStatus = 0;
     // The network's own description, in UTF-8, for Failure::Network.
     std::string networkError;
+    // Why the address was refused, in the command line's words, for Failure::BadAddress.
+    std::string addressFault;
 };

@@ -25,6 +25,10 @@ constexpr const char* RequestHeaders[] = {
     "Accept-Encoding: zstd, br, gzip, deflate",
 };
 
+// A single header line beyond libcurl's limit for one (100 KB): CURLE_TOO_LARGE from
+// libcurl 8.6, which the headers of older ones do not name; before it, CURLE_OUT_OF_MEMORY.
+constexpr CURLcode HeaderTooLarge = CURLcode(100);
+
 bool IsRedirectStatus(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -45,38 +49,41 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// Empty when the response is not a redirect a browser would follow.
-std::string RedirectTarget(long status, const std::string& location, const std::string& current)
+// Where a response sends the load: nothing when it is not a redirect a browser would
+// follow; an address with a fault when its Location is refused.
+std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const std::string& location,
+                                         const std::string& current)
 {
     if (!IsRedirectStatus(status) || location.empty())
-        return {};
-    std::string target = ResolvedAddress(current, location);
+        return std::nullopt;
+    WebAddress target = ResolvedAddress(curl, current, location);
+    if (!target.fault.empty())
+        return target;
     // Browsers refuse redirects into local files and other schemes.
-    const std::string scheme = SchemeOf(target);
-    if ((scheme != "http" && scheme != "https") || HostOf(target).empty())
-        return {};
+    if ((target.scheme != "http" && target.scheme != "https") || target.host.empty())
+        return std::nullopt;
     // A redirect without a fragment keeps the one of the address it came from (RFC 9110 10.2.2).
-    if (!HasFragment(target) && HasFragment(current))
-        target.append("#").append(FragmentOf(current));
+    if (!HasFragment(target.address) && HasFragment(current))
+        target.address.append("#").append(FragmentOf(current));
     return target;
 }
 
 } // namespace
 
 struct StatusLoads::Load {
-    Load(StatusLoads& owner, std::size_t key, CURL* easy, std::string location)
+    Load(StatusLoads& owner, std::size_t key, CURL* easy, WebAddress hop)
         : owner(owner)
         , key(key)
         , easy(easy)
-        , location(std::move(location))
+        , hop(std::move(hop))
     {
     }
 
     StatusLoads& owner;
     std::size_t key;
     CURL* easy;
-    // The address of this hop, with its fragment.
-    std::string location;
+    // The address of this hop, with its fragment; for a refused status address, its fault.
+    WebAddress hop;
     int redirects = 0;
     std::optional<std::chrono::steady_clock::time_point> deadline;
     bool viaProxy = false;
@@ -112,7 +119,7 @@ StatusLoads::~StatusLoads()
 void StatusLoads::start(std::size_t key, std::string_view address, std::optional<std::chrono::milliseconds> timeout)
 {
     cancel(key);
-    auto owned = std::make_unique<Load>(*this, key, m_curl.easyInit(), NormalizedAddress(address));
+    auto owned = std::make_unique<Load>(*this, key, m_curl.easyInit(), NormalizedAddress(m_curl, address));
     Load& load = *owned;
     m_loads.emplace(key, std::move(owned));
     if (timeout)
@@ -146,7 +153,7 @@ void StatusLoads::cancel(std::size_t key)
 std::string StatusLoads::location(std::size_t key) const
 {
     const auto found = m_loads.find(key);
-    return found == m_loads.end() ? std::string() : found->second->location;
+    return found == m_loads.end() ? std::string() : found->second->hop.address;
 }
 
 void StatusLoads::socketReady(curl_socket_t socket, int events)
@@ -215,11 +222,16 @@ void StatusLoads::sendRequest(Load& load)
     load.redirectTo.clear();
     load.hasRedirectTo = false;
     load.error[0] = '\0';
-    const std::string proxy = EnvironmentProxy(load.location);
+    const std::string proxy = EnvironmentProxy(m_curl, load.hop);
     load.viaProxy = !proxy.empty();
-    // An empty proxy keeps libcurl from reading the environment by rules of its own.
+    // Our proxy rule alone: an empty proxy is a direct connection, and an empty exception
+    // list keeps libcurl from reading no_proxy by its own rule.
     m_curl.easySetopt(load.easy, CURLOPT_PROXY, proxy.c_str());
-    m_curl.easySetopt(load.easy, CURLOPT_URL, std::string(WithoutFragment(load.location)).c_str());
+    m_curl.easySetopt(load.easy, CURLOPT_NOPROXY, "");
+    // A refused address is not handed on: without one, libcurl ends the load at once, the
+    // way every load ends.
+    if (load.hop.fault.empty())
+        m_curl.easySetopt(load.easy, CURLOPT_URL, std::string(WithoutFragment(load.hop.address)).c_str());
     long timeoutMs = 0;
     if (load.deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*load.deadline
@@ -246,17 +258,27 @@ void StatusLoads::finishedMessages()
 
 void StatusLoads::conclude(Load& load, CURLcode result)
 {
+    if (!load.hop.fault.empty()) {
+        StatusLoad refused;
+        refused.failure = StatusLoad::Failure::BadAddress;
+        refused.addressFault = load.hop.fault;
+        finish(load, refused);
+        return;
+    }
     if (!load.headersIn && result != CURLE_OK) {
         finish(load, failure(load, result));
         return;
     }
     StatusLoad ended;
     ended.httpStatus = int(load.status);
-    const std::string target = RedirectTarget(load.status, load.redirectTo, load.location);
-    if (!target.empty()) {
+    const std::optional<WebAddress> target = RedirectTarget(m_curl, load.status, load.redirectTo, load.hop.address);
+    if (target && !target->fault.empty()) {
+        ended.failure = StatusLoad::Failure::BadAddress;
+        ended.addressFault = target->fault;
+    } else if (target) {
         if (load.redirects < MaxRedirects) {
             ++load.redirects;
-            load.location = target;
+            load.hop = *target;
             m_curl.multiRemoveHandle(m_multi, load.easy);
             sendRequest(load);
             return;
@@ -283,6 +305,10 @@ StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const
         break;
     case CURLE_COULDNT_RESOLVE_HOST:
         failed.failure = Failure::HostNotFound;
+        return failed;
+    case CURLE_OUT_OF_MEMORY:
+    case HeaderTooLarge:
+        failed.failure = Failure::HeaderTooLong;
         return failed;
     case CURLE_COULDNT_CONNECT:
         if (osError == ECONNREFUSED && !load.viaProxy) {
@@ -312,7 +338,7 @@ void StatusLoads::finish(Load& load, const StatusLoad& result)
 {
     const std::size_t key = load.key;
     StatusLoad ended = result;
-    ended.locationUrl = load.location;
+    ended.locationUrl = load.hop.address;
     ended.redirects = load.redirects;
     release(load);
     m_client.loadFinished(key, ended);

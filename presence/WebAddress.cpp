@@ -2,60 +2,43 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 namespace {
 
-// The five parts of RFC 3986, appendix B; a part that is absent differs from one that is empty.
-struct Parts {
-    std::optional<std::string> scheme;
-    std::optional<std::string> authority;
-    std::string path;
-    std::optional<std::string> query;
-    std::optional<std::string> fragment;
-};
+// Schemes libcurl does not know are read too (a load of one fails as the browser's would);
+// spaces are escaped below rather than refused.
+constexpr unsigned int Reading = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
 
-Parts Split(std::string_view address)
+bool IsUtf8(std::string_view text)
 {
-    Parts parts;
-    const std::size_t colon = address.find_first_of(":/?#");
-    if (colon != std::string_view::npos && colon > 0 && address[colon] == ':') {
-        parts.scheme = std::string(address.substr(0, colon));
-        address.remove_prefix(colon + 1);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : lead < 0xC2                      ? 0
+            : lead < 0xE0                      ? 2
+            : lead < 0xF0                      ? 3
+            : lead < 0xF5                      ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        const auto second = static_cast<unsigned char>(length > 1 ? text[i + 1] : 0x80);
+        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+            || (lead == 0xF4 && second > 0x8F))
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
     }
-    if (address.starts_with("//")) {
-        address.remove_prefix(2);
-        const std::size_t end = std::min(address.find_first_of("/?#"), address.size());
-        parts.authority = std::string(address.substr(0, end));
-        address.remove_prefix(end);
-    }
-    const std::size_t hash = address.find('#');
-    if (hash != std::string_view::npos) {
-        parts.fragment = std::string(address.substr(hash + 1));
-        address = address.substr(0, hash);
-    }
-    const std::size_t question = address.find('?');
-    if (question != std::string_view::npos) {
-        parts.query = std::string(address.substr(question + 1));
-        address = address.substr(0, question);
-    }
-    parts.path = std::string(address);
-    return parts;
+    return true;
 }
 
-std::string Joined(const Parts& parts)
+bool HasControlCharacter(std::string_view text)
 {
-    std::string address;
-    if (parts.scheme)
-        address.append(*parts.scheme).push_back(':');
-    if (parts.authority)
-        address.append("//").append(*parts.authority);
-    address.append(parts.path);
-    if (parts.query)
-        address.append("?").append(*parts.query);
-    if (parts.fragment)
-        address.append("#").append(*parts.fragment);
-    return address;
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 bool IsHexDigit(char c)
@@ -74,13 +57,14 @@ bool IsUnreserved(unsigned char c)
         || c == '_' || c == '~';
 }
 
-// What may not stand for itself in a path, query or fragment; a fragment escapes "#" too.
+// What may not stand for itself in an address; a fragment escapes "#" too.
 bool MustEscape(unsigned char c, bool inFragment)
 {
     return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' || c == '{'
         || c == '|' || c == '}' || (inFragment && c == '#');
 }
 
+// Byte by byte, so the address keeps its parts; written twice, it stays the same.
 std::string Escaped(std::string_view text, bool inFragment)
 {
     constexpr char Hex[] = "0123456789ABCDEF";
@@ -109,127 +93,122 @@ std::string Escaped(std::string_view text, bool inFragment)
     return escaped;
 }
 
-std::string Lowered(std::string_view text)
+std::string Lowered(std::string text)
 {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; });
-    return lowered;
+    return text;
 }
 
-std::string_view UserInfo(std::string_view authority)
+// Why libcurl refused the text, in the command line's words.
+std::string FaultOf(CURLUcode code, std::string_view text)
 {
-    const std::size_t at = authority.rfind('@');
-    return at == std::string_view::npos ? std::string_view() : authority.substr(0, at + 1);
-}
-
-// The host follows any user information; a port follows the last colon outside brackets.
-std::pair<std::string_view, std::string_view> HostAndPort(std::string_view authority)
-{
-    const std::string_view hostAndPort = authority.substr(UserInfo(authority).size());
-    const std::size_t colon = hostAndPort.rfind(':');
-    const std::size_t bracket = hostAndPort.rfind(']');
-    if (colon == std::string_view::npos || (bracket != std::string_view::npos && colon < bracket))
-        return {hostAndPort, {}};
-    return {hostAndPort.substr(0, colon), hostAndPort.substr(colon + 1)};
-}
-
-std::string NormalizedAuthority(std::string_view authority)
-{
-    const std::string_view userInfo = UserInfo(authority);
-    const auto [host, port] = HostAndPort(authority);
-    std::string normalized = Escaped(userInfo, false) + Lowered(Escaped(host, false));
-    if (authority.size() > userInfo.size() + host.size())
-        normalized.append(":").append(port);
-    return normalized;
-}
-
-Parts Normalized(Parts parts)
-{
-    if (parts.scheme)
-        parts.scheme = Lowered(*parts.scheme);
-    if (parts.authority)
-        parts.authority = NormalizedAuthority(*parts.authority);
-    parts.path = Escaped(parts.path, false);
-    if (parts.query)
-        parts.query = Escaped(*parts.query, false);
-    if (parts.fragment)
-        parts.fragment = Escaped(*parts.fragment, true);
-    return parts;
-}
-
-// RFC 3986, 5.2.4.
-std::string WithoutDotSegments(std::string_view path)
-{
-    std::string output;
-    while (!path.empty()) {
-        if (path.starts_with("../")) {
-            path.remove_prefix(3);
-        } else if (path.starts_with("./")) {
-            path.remove_prefix(2);
-        } else if (path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../") || path == "/..") {
-            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
-            const std::size_t last = output.rfind('/');
-            output.resize(last == std::string::npos ? 0 : last);
-        } else if (path == "." || path == "..") {
-            path = {};
-        } else {
-            const std::size_t next = path.find('/', 1);
-            const std::size_t end = next == std::string_view::npos ? path.size() : next;
-            output.append(path.substr(0, end));
-            path.remove_prefix(end);
-        }
+    if (HasControlCharacter(text))
+        return "含有控制字符";
+    switch (code) {
+    case CURLUE_BAD_PORT_NUMBER:
+        return "端口号无效";
+    case CURLUE_BAD_HOSTNAME:
+    case CURLUE_BAD_IPV6:
+    case CURLUE_NO_HOST:
+        return "主机名无效";
+    default:
+        break;
     }
-    return output;
+    return "不是有效的网址";
 }
 
-// RFC 3986, 5.2.3.
-std::string Merged(const Parts& base, std::string_view path)
+class UrlHandle {
+public:
+    explicit UrlHandle(const CurlApi& curl, CURLU* handle)
+        : m_curl(curl)
+        , m_handle(handle)
+    {
+    }
+    ~UrlHandle()
+    {
+        m_curl.urlCleanup(m_handle);
+    }
+    UrlHandle(const UrlHandle&) = delete;
+    UrlHandle& operator=(const UrlHandle&) = delete;
+
+    UrlHandle copy() const
+    {
+        return UrlHandle(m_curl, m_curl.urlDup(m_handle));
+    }
+    CURLUcode set(CURLUPart part, const std::string& text, unsigned int flags)
+    {
+        return m_curl.urlSet(m_handle, part, text.c_str(), flags);
+    }
+    std::optional<std::string> get(CURLUPart part, unsigned int flags = 0) const
+    {
+        char* text = nullptr;
+        if (m_curl.urlGet(m_handle, part, &text, flags) != CURLUE_OK)
+            return std::nullopt;
+        std::string got(text);
+        m_curl.curlFree(text);
+        return got;
+    }
+
+private:
+    const CurlApi& m_curl;
+    CURLU* m_handle;
+};
+
+// Reads text onto the handle, a relative reference against the address it holds: first
+// as it came, on a copy, for libcurl to judge, then escaped, so that libcurl's own
+// escaping of relative references ("+" for a space, hex in lower case) never applies.
+// Empty, or why the text is refused.
+std::string Read(UrlHandle& url, std::string_view text, unsigned int flags)
 {
-    if (base.authority && base.path.empty())
-        return "/" + std::string(path);
-    const std::size_t slash = base.path.rfind('/');
-    return (slash == std::string::npos ? std::string() : base.path.substr(0, slash + 1)) + std::string(path);
+    if (!IsUtf8(text))
+        return "不是 UTF-8 文本";
+    const CURLUcode judged = url.copy().set(CURLUPART_URL, std::string(text), flags);
+    if (judged != CURLUE_OK)
+        return FaultOf(judged, text);
+    const std::string_view beforeFragment = WithoutFragment(text);
+    // An empty reference is the base itself (RFC 3986, 5.2.2), which libcurl reads as its folder.
+    if (!beforeFragment.empty() && url.set(CURLUPART_URL, Escaped(beforeFragment, false), flags) != CURLUE_OK)
+        return "不是有效的网址";
+    return {};
+}
+
+WebAddress Written(UrlHandle& url, std::string_view text)
+{
+    WebAddress written;
+    const std::optional<std::string> host = url.get(CURLUPART_HOST);
+    if (host)
+        url.set(CURLUPART_HOST, Lowered(*host), Reading);
+    written.address = Escaped(url.get(CURLUPART_URL).value_or(std::string()), false);
+    if (HasFragment(text))
+        written.address.append("#").append(Escaped(FragmentOf(text), true));
+    written.scheme = url.get(CURLUPART_SCHEME).value_or(std::string());
+    written.host = Lowered(host.value_or(std::string()));
+    if (written.host.starts_with('[') && written.host.ends_with(']'))
+        written.host = written.host.substr(1, written.host.size() - 2);
+    written.port = url.get(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or(std::string());
+    return written;
 }
 
 } // namespace
 
-std::string NormalizedAddress(std::string_view address)
+WebAddress NormalizedAddress(const CurlApi& curl, std::string_view address)
 {
-    return Joined(Normalized(Split(address)));
+    UrlHandle url(curl, curl.urlInit());
+    WebAddress refused;
+    refused.fault = Read(url, address, Reading | CURLU_PATH_AS_IS);
+    return refused.fault.empty() ? Written(url, address) : refused;
 }
 
-std::string ResolvedAddress(std::string_view base, std::string_view reference)
+WebAddress ResolvedAddress(const CurlApi& curl, std::string_view base, std::string_view reference)
 {
-    const Parts from = Split(base);
-    const Parts to = Normalized(Split(reference));
-    Parts target;
-    if (to.scheme) {
-        target = to;
-        target.path = WithoutDotSegments(to.path);
-    } else {
-        target.scheme = from.scheme;
-        if (to.authority) {
-            target.authority = to.authority;
-            target.path = WithoutDotSegments(to.path);
-            target.query = to.query;
-        } else {
-            target.authority = from.authority;
-            if (to.path.empty()) {
-                target.path = from.path;
-                target.query = to.query ? to.query : from.query;
-            } else {
-                target.path = WithoutDotSegments(to.path.starts_with('/') ? to.path : Merged(from, to.path));
-                target.query = to.query;
-            }
-        }
-        target.fragment = to.fragment;
-    }
-    return Joined(target);
+    UrlHandle url(curl, curl.urlInit());
+    WebAddress refused;
+    if (url.set(CURLUPART_URL, std::string(WithoutFragment(base)), Reading | CURLU_PATH_AS_IS) != CURLUE_OK)
+        refused.fault = "不是有效的网址";
+    else
+        refused.fault = Read(url, reference, Reading);
+    return refused.fault.empty() ? Written(url, reference) : refused;
 }
 
 std::string_view WithoutFragment(std::string_view address)
@@ -246,27 +225,4 @@ std::string_view FragmentOf(std::string_view address)
 bool HasFragment(std::string_view address)
 {
     return address.find('#') != std::string_view::npos;
-}
-
-std::string SchemeOf(std::string_view address)
-{
-    const Parts parts = Split(address);
-    return parts.scheme ? Lowered(*parts.scheme) : std::string();
-}
-
-std::string HostOf(std::string_view address)
-{
-    const Parts parts = Split(address);
-    if (!parts.authority)
-        return {};
-    const auto [host, port] = HostAndPort(*parts.authority);
-    if (host.starts_with('[') && host.ends_with(']'))
-        return Lowered(host.substr(1, host.size() - 2));
-    return Lowered(host);
-}
-
-std::string PortOf(std::string_view address)
-{
-    const Parts parts = Split(address);
-    return parts.authority ? std::string(HostAndPort(*parts.authority).second) : std::string();
 }

@@ -4,6 +4,7 @@
 #include "tests/gui_support/EchoPageServer.h"
 
 #include "tests/gui_support/WebTestHelpers.h"
+#include "tests/support/AccessList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,8 +16,15 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +35,46 @@ QString WriteFile(const QString& path, const QByteArray& content)
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
+
+// Opens the FIFO for writing once the time is over, unless the test is done first: a reader
+// that waits for a writer is then let go, and the test ends instead of hanging.
+class FifoWriterAfter {
+public:
+    FifoWriterAfter(const QString& fifo, int milliseconds)
+        : m_thread([this, path = QFile::encodeName(fifo), milliseconds] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_finished; }))
+                return;
+            const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                m_wrote = true;
+                ::close(writer);
+            }
+        })
+    {
+    }
+    ~FifoWriterAfter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    bool wrote()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_wrote;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_wrote = false;
+    std::thread m_thread;
+};
 
 // A shown browser that has loaded the given page.
 std::unique_ptr<PreviewBrowser> ShownBrowser(const QString& pathOrAddress)
@@ -343,20 +391,27 @@ void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("atRefresh");
+    QTest::addColumn<QString>("reason");
     for (const bool atRefresh : {false, true}) {
         const char* when = atRefresh ? "at refresh" : "at first load";
-        QTest::addRow("page replaced by a link, %s", when) << "page link" << atRefresh;
-        QTest::addRow("folder open to others, %s", when) << "open folder" << atRefresh;
-        QTest::addRow("folder replaced by a link, %s", when) << "folder link" << atRefresh;
+        QTest::addRow("page replaced by a link, %s", when) << "page link" << atRefresh << "该文件是符号链接";
+        QTest::addRow("folder open to others, %s", when) << "open folder" << atRefresh << "其他用户可以写入该文件夹";
+        QTest::addRow("folder replaced by a link, %s", when) << "folder link" << atRefresh << "该文件夹是符号链接";
+        QTest::addRow("another user may write the folder by its ACL, %s", when)
+            << "acl folder" << atRefresh << "访问控制列表允许其他用户写入该文件夹";
+        QTest::addRow("page replaced by a FIFO, %s", when) << "fifo" << atRefresh << "该文件不是普通文件";
+        QTest::addRow("page larger than the largest, %s", when) << "huge" << atRefresh << "该文件超过 64 MiB";
     }
 }
 
 // Whatever takes the page's place, the browser shows none of it: not another file named
-// through a link, nor a page in a folder that others could have written.
+// through a link, nor a page in a folder that others could have written; what is no page
+// (a FIFO, a huge file) neither holds nor swells the window. The message says why.
 void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone()
 {
     QFETCH(QString, change);
     QFETCH(bool, atRefresh);
+    QFETCH(QString, reason);
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString folder = root.filePath(QStringLiteral("pages"));
@@ -365,6 +420,7 @@ void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone()
     const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkdir(elsewhere));
     WriteFile(elsewhere + QStringLiteral("/test.htm"), "<title>other page</title>");
+    std::unique_ptr<FifoWriterAfter> unblocker;
     const auto makeChange = [&] {
         if (change == QLatin1String("page link")) {
             QVERIFY(QFile::remove(page));
@@ -372,6 +428,20 @@ void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone()
         } else if (change == QLatin1String("open folder")) {
             WriteFile(page, "<title>other page</title>");
             QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        } else if (change == QLatin1String("acl folder")) {
+            WriteFile(page, "<title>other page</title>");
+            if (!SetAccessList(folder, QStringLiteral("u:%1:rwx").arg(::geteuid() + 1)))
+                QSKIP("the file system here keeps no access lists");
+        } else if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(page));
+            QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0600), 0);
+            // Should the open wait for a writer, one comes, so the test ends and says so.
+            unblocker = std::make_unique<FifoWriterAfter>(page, 10000);
+        } else if (change == QLatin1String("huge")) {
+            QFile big(page);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write("<title>other page</title>") > 0);
+            QVERIFY(big.resize(64 * 1024 * 1024 + 1));
         } else {
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(QFile::link(elsewhere, folder));
@@ -392,8 +462,12 @@ void TestPreviewBrowser::pageIsReadOnlyThroughAFolderOfTheUsersAlone()
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, WebTimeout);
     }
     QVERIFY(browser.Document());
+    if (unblocker)
+        QVERIFY2(!unblocker->wrote(), "the read waited for a writer");
     const QString shown = RunScript(browser.page(), QStringLiteral("document.documentElement.outerHTML")).toString();
-    QVERIFY2(!shown.contains(QLatin1String("page</title>")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1String("page</title>")), qPrintable(shown.left(200)));
+    QCOMPARE(RunScript(browser.page(), QStringLiteral("document.body.innerText")).toString(),
+             QStringLiteral("无法读取预览页面:%1\n%2").arg(page, reason));
 }
 
 int main(int argc, char* argv[])

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -278,6 +280,7 @@ private slots:
     void queryResults_data();
     void queryResults();
     void queryHostNotFound();
+    void queryAddressRefused();
     void hostileNames_data();
     void hostileNames();
     void queryRequest_data();
@@ -288,6 +291,7 @@ private slots:
     void queryRefusals();
     void queryThroughAProxy_data();
     void queryThroughAProxy();
+    void queryThroughAnHttpsProxy();
     void headerFlood_data();
     void headerFlood();
     void queryLibrary_data();
@@ -440,6 +444,33 @@ void TestCli::queryResults_data()
         server.setRoute("/online.ww", R::redirect(302, "/loop"));
         server.setRoute("/loop", R::redirect(302, "/online.ww?v=2&uid=u&s=1"));
     }) << Unknown << 3 << "重定向次数过多 " + asked;
+    // A Location libcurl's URL parser or the UTF-8 check refuses is never followed, and the
+    // name is not answered, whatever image name the Location holds.
+    QTest::newRow("Location with a port beyond 65535")
+        << StatusAnswer(R::redirect(302, "http://127.0.0.1:65536/badge/77-19.gif")) << Unknown << 3
+        << "重定向的地址无效: 端口号无效 " + asked;
+    QTest::newRow("Location with a port that is not a number")
+        << StatusAnswer(R::redirect(302, "//127.0.0.1:8o/badge/77-19.gif")) << Unknown << 3
+        << "重定向的地址无效: 端口号无效 " + asked;
+    QTest::newRow("Location with raw control bytes") << StatusAnswer(R::redirect(302, "/badge/77-19.gif\x1B[2J\x07"))
+                                                     << Unknown << 3 << "重定向的地址无效: 含有控制字符 " + asked;
+    QTest::newRow("Location with 0xFF") << StatusAnswer(R::redirect(302,
+                                                                    "/badge/\xFF"
+                                                                    "77-19.gif"))
+                                        << Unknown << 3 << "重定向的地址无效: 不是 UTF-8 文本 " + asked;
+    QTest::newRow("Location with controls, a bad port and 0xFF")
+        << StatusAnswer(R::redirect(302, "http://127.0.0.1:9\x1B[2J\x1B[31mPWNED\x07\xFF/x")) << Unknown << 3
+        << "重定向的地址无效: 不是 UTF-8 文本 " + asked;
+    QTest::newRow("bad Location from the online badge") << ServerScript([](LoopbackHttpServer& server) {
+        server.setRoute("/online.ww", R::redirect(302, "/hop/77-19.gif"));
+        server.setRoute("/hop/77-19.gif", R::redirect(302, "http://127.0.0.1:99999/77-19.gif"));
+    }) << Unknown << 3 << QByteArray("重定向的地址无效: 端口号无效 ({here}/hop/77-19.gif)");
+    // libcurl's limit for one header line is 100 KB.
+    QTest::newRow("over-long header") << StatusAnswer(
+        R::redirect(302, "/badge/77-19.gif").withHeader("X-Padding", QByteArray(200000, 'a')))
+                                      << Unknown << 3 << "服务回答的头部有一行过长 " + asked;
+    QTest::newRow("over-long Location") << StatusAnswer(R::redirect(302, "/badge/77-19.gif?" + QByteArray(200000, 'a')))
+                                        << Unknown << 3 << "服务回答的头部有一行过长 " + asked;
 }
 
 void TestCli::queryResults()
@@ -462,6 +493,15 @@ void TestCli::queryHostNotFound()
     const QString base = "http://" + UnresolvableHost();
     const Run run = RunProgram({"--query", "--base", base, "u"});
     QCOMPARE(run.err, "corvella-code: 找不到主机 (" + base.toUtf8() + "/online.ww?v=2&uid=u&s=1)\n");
+    QCOMPARE(run.out, Unknown);
+    QCOMPARE(run.exitCode, 3);
+}
+
+// A status address libcurl's URL parser refuses is not asked at all.
+void TestCli::queryAddressRefused()
+{
+    const Run run = RunProgram({"--query", "--base", "http://127.0.0.1:65536", "u"});
+    QCOMPARE(run.err, QByteArray("corvella-code: 查询地址无效: 端口号无效\n"));
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.exitCode, 3);
 }
@@ -622,11 +662,16 @@ void TestCli::queryThroughAProxy_data()
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<bool>("proxied");
 
-    // {proxy} stands for the loopback server, which answers as a proxy would.
+    // {proxy} stands for the loopback server, which answers as a proxy would; {host:port}
+    // for the same without its scheme.
     QTest::newRow("http_proxy") << QStringList{"http_proxy={proxy}"} << true;
     QTest::newRow("HTTP_PROXY") << QStringList{"HTTP_PROXY={proxy}"} << true;
+    QTest::newRow("without a scheme, an HTTP proxy") << QStringList{"http_proxy={host:port}"} << true;
     QTest::newRow("no_proxy names the service")
         << QStringList{"http_proxy={proxy}", "no_proxy=x.example," + UnresolvableHost()} << false;
+    // libcurl's own rule would take it for a domain and send the query direct.
+    QTest::newRow("no_proxy names the end of the service's host, not a domain")
+        << QStringList{"http_proxy={proxy}", "no_proxy=" + UnresolvableHost().section('.', -1)} << true;
     QTest::newRow("all_proxy is not read") << QStringList{"all_proxy={proxy}"} << false;
 }
 
@@ -645,7 +690,9 @@ void TestCli::queryThroughAProxy()
          {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         variables.remove(name);
     for (const QString& setting : environment)
-        variables.insert(setting.section('=', 0, 0), setting.section('=', 1).replace("{proxy}", proxy.url()));
+        variables.insert(
+            setting.section('=', 0, 0),
+            setting.section('=', 1).replace("{proxy}", proxy.url()).replace("{host:port}", proxy.url().mid(7)));
     QProcess process;
     process.setProcessEnvironment(variables);
     process.start(CORVELLA_CODE_PROGRAM, {"--query", "--base", QString::fromUtf8(service), "u"});
@@ -661,6 +708,29 @@ void TestCli::queryThroughAProxy()
         QCOMPARE(run.out, Unknown);
         QVERIFY(proxy.requests().isEmpty());
     }
+}
+
+// An https:// proxy is used, not dropped: the query opens TLS to it.
+void TestCli::queryThroughAnHttpsProxy()
+{
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost));
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        variables.remove(name);
+    variables.insert("http_proxy", "https://127.0.0.1:" + QString::number(proxy.serverPort()));
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.start(CORVELLA_CODE_PROGRAM, {"--query", "--timeout", "1", "--base", "http://" + UnresolvableHost(), "u"});
+    const Run run = Finish(process);
+    QCOMPARE(run.out, Unknown);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(proxy.waitForNewConnection(5000), run.err.constData());
+    QTcpSocket* connection = proxy.nextPendingConnection();
+    QVERIFY(connection->bytesAvailable() > 0 || connection->waitForReadyRead(5000));
+    // A TLS handshake record.
+    QCOMPARE(connection->read(1), QByteArray("\x16"));
 }
 
 void TestCli::headerFlood_data()

@@ -2,6 +2,7 @@
 #include "platform/Utf16View.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +14,10 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -38,6 +42,31 @@ QByteArray Page(const QByteArray& code)
 std::optional<PreviewPageError> Write(const QString& folder, const QString& code, const char* charset)
 {
     return WritePreviewPage(folder.toStdU16String(), code.toStdU16String(), charset);
+}
+
+// Whether work returns within the time, run in a child process that is ended otherwise.
+template <typename Work>
+bool ReturnsWithin(int milliseconds, Work work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    if (child < 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.hasExpired(milliseconds)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        QTest::qSleep(10);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool MakeLink(const QString& target, const QString& link)
@@ -87,6 +116,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(BoundedRead::Refusal)
+
 class TestPreviewPage : public QObject {
     Q_OBJECT
 
@@ -117,6 +148,7 @@ private slots:
     void modeIsWhatTheUmaskLeaves();
     void readBackOnlyFromTheUsersOwnFile_data();
     void readBackOnlyFromTheUsersOwnFile();
+    void pageLargerThanTheLargestIsNotWritten();
 };
 
 void TestPreviewPage::asciiCodeGivesNPlus33Bytes_data()
@@ -464,21 +496,28 @@ void TestPreviewPage::readBackOnlyFromTheUsersOwnFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("read");
-    QTest::newRow("the page as written") << "written" << true;
-    QTest::newRow("folder ending with a separator") << "doubled separator" << true;
-    QTest::newRow("link named test.htm") << "link" << false;
-    QTest::newRow("another user's file") << "other owner" << false;
-    QTest::newRow("folder named test.htm") << "folder" << false;
-    QTest::newRow("missing") << "missing" << false;
+    QTest::addColumn<BoundedRead::Refusal>("refusal");
+    QTest::newRow("the page as written") << "written" << true << BoundedRead::Refusal::None;
+    QTest::newRow("folder ending with a separator") << "doubled separator" << true << BoundedRead::Refusal::None;
+    QTest::newRow("as large as the largest page") << "largest" << true << BoundedRead::Refusal::None;
+    QTest::newRow("link named test.htm") << "link" << false << BoundedRead::Refusal::Link;
+    QTest::newRow("another user's file") << "other owner" << false << BoundedRead::Refusal::OtherOwner;
+    QTest::newRow("folder named test.htm") << "folder" << false << BoundedRead::Refusal::NotARegularFile;
+    QTest::newRow("FIFO named test.htm") << "fifo" << false << BoundedRead::Refusal::NotARegularFile;
+    QTest::newRow("endless device named test.htm") << "device" << false << BoundedRead::Refusal::NotARegularFile;
+    QTest::newRow("one byte over the largest page") << "huge" << false << BoundedRead::Refusal::TooLarge;
+    QTest::newRow("missing") << "missing" << false << BoundedRead::Refusal::None;
 }
 
 void TestPreviewPage::readBackOnlyFromTheUsersOwnFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, read);
+    QFETCH(BoundedRead::Refusal, refusal);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString page = folder.filePath("test.htm");
+    const QByteArray pageName = QFile::encodeName(page);
     const QString notes = folder.filePath("notes.txt");
     QFile file(notes);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -490,17 +529,59 @@ void TestPreviewPage::readBackOnlyFromTheUsersOwnFile()
         QVERIFY(MakeLink(notes, page));
     if (kind == "folder")
         QVERIFY(QDir().mkdir(page));
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(pageName.constData(), 0600), 0);
+    if (kind == "device") {
+        if (::mknod(pageName.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+            QSKIP("only root makes a device node (here one like /dev/zero)");
+    }
+    if (kind == "largest" || kind == "huge") {
+        // Sparse: no disk space taken.
+        QFile big(page);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(LargestPreviewPage) + (kind == "huge" ? 1 : 0)));
+    }
     if (kind == "other owner") {
         const passwd* nobody = ::getpwnam("nobody");
         if (::geteuid() != 0 || !nobody)
             QSKIP("only root gives a file to another user, here 'nobody'");
-        QCOMPARE(::chown(QFile::encodeName(page).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(::chown(pageName.constData(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     const QString path = kind == "doubled separator" ? folder.path() + "//test.htm" : page;
-    const std::optional<std::string> bytes = ReadPreviewPage(path.toStdU16String());
-    QCOMPARE(bytes.has_value(), read);
+    // A FIFO or a device must never hold the reader: read first where a hang can be seen.
+    QVERIFY2(ReturnsWithin(5000, [&] { ReadPreviewPage(path.toStdU16String()); }), "the read did not return");
+    const auto bytes = ReadPreviewPage(path.toStdU16String());
+    QCOMPARE(std::holds_alternative<std::string>(bytes), read);
+    if (kind == "largest")
+        QCOMPARE(std::get<std::string>(bytes).size(), LargestPreviewPage);
+    else if (read)
+        QCOMPARE(QByteArray::fromStdString(std::get<std::string>(bytes)), Page("page"));
     if (read)
-        QCOMPARE(QByteArray::fromStdString(*bytes), Page("page"));
+        return;
+    const auto& error = std::get<PreviewPageError>(bytes);
+    QCOMPARE(QString::fromStdString(error.path), path);
+    QCOMPARE(error.fault, FolderFault::None);
+    QCOMPARE(error.pageFault, refusal);
+    QCOMPARE(error.reason, refusal == BoundedRead::Refusal::None ? std::string(std::strerror(ENOENT)) : std::string());
+    QVERIFY(PreviewPageFaultText(error).has_value() == (refusal != BoundedRead::Refusal::None));
+}
+
+// The writer keeps to the size the reader takes.
+void TestPreviewPage::pageLargerThanTheLargestIsNotWritten()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr qsizetype Frame = sizeof("<br><p align=\"center\"></p></br>\r\n") - 1;
+    QVERIFY(!Write(folder.path(), QString(qsizetype(LargestPreviewPage) - Frame, u'x'), "UTF-8"));
+    QCOMPARE(QFileInfo(folder.filePath("test.htm")).size(), qint64(LargestPreviewPage));
+    const auto error = Write(folder.path(), QString(qsizetype(LargestPreviewPage) - Frame + 1, u'y'), "UTF-8");
+    QVERIFY(error);
+    QCOMPARE(error->pageFault, BoundedRead::Refusal::TooLarge);
+    QCOMPARE(QString::fromUtf8(PreviewPageFaultText(*error).value_or("")), QStringLiteral("该文件超过 64 MiB"));
+    QCOMPARE(QFileInfo(folder.filePath("test.htm")).size(), qint64(LargestPreviewPage));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList(QStringLiteral("test.htm")));
 }
 
 QTEST_APPLESS_MAIN(TestPreviewPage)

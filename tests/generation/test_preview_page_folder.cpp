@@ -2,6 +2,7 @@
 #include "core/InstallLocations.h"
 #include "generation/PreviewPageFolder.h"
 #include "platform/Utf16View.h"
+#include "tests/support/AccessList.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +277,17 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
     QTest::newRow("another user's folder") << "other owner" << FolderFault::OtherOwner << 0;
     QTest::newRow("link to a private folder") << "link" << FolderFault::Link << 0;
     QTest::newRow("dangling link") << "dangling link" << FolderFault::Link << 0;
+    // A user or group the access list names, other than the user and the private group.
+    const QString otherUser = QString::number(::geteuid() + 1);
+    const QString otherGroup = QString::number(::getegid() + 1);
+    QTest::newRow("ACL: another user may write") << "acl u:" + otherUser + ":rwx" << FolderFault::WritableThroughAcl << 0;
+    QTest::newRow("ACL: another group may write") << "acl g:" + otherGroup + ":rwx" << FolderFault::WritableThroughAcl << 0;
+    QTest::newRow("ACL: another user may write, the owning group too")
+        << "acl u:" + otherUser + ":rwx,g::rwx" << FolderFault::WritableThroughAcl << 0;
+    QTest::newRow("ACL: the mask takes write away") << "acl u:" + otherUser + ":rwx,g:" + otherGroup + ":rwx,m::r-x"
+                                                  << FolderFault::None << 0;
+    QTest::newRow("ACL: another user may only read") << "acl u:" + otherUser + ":r-x" << FolderFault::None << 0;
+    QTest::newRow("ACL: the user's private group may write") << "acl own group" << FolderFault::None << 0;
     QTest::newRow("a file in its place") << "file" << FolderFault::None << ENOTDIR;
     QTest::newRow("missing") << "missing" << FolderFault::None << ENOENT;
 }
@@ -329,6 +341,16 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
             QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
         }
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode) == 0);
+        if (kind.startsWith(QLatin1String("acl "))) {
+            QString entries = kind.mid(4);
+            if (entries == QLatin1String("own group")) {
+                if (!HasPrivateGroup())
+                    QSKIP("the user's primary group is not a private one");
+                entries = QStringLiteral("g:%1:rwx").arg(::getpwuid(::geteuid())->pw_gid);
+            }
+            if (!SetAccessList(folder, entries))
+                QSKIP("the file system here keeps no access lists");
+        }
     }
     const bool accepted = fault == FolderFault::None && error == 0;
 
@@ -338,7 +360,7 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
     QCOMPARE(opened.descriptor.isOpen(), accepted);
 
     const QString page = folder + QStringLiteral("/test.htm");
-    QCOMPARE(ReadPreviewPage(page.toStdU16String()).has_value(), accepted);
+    QCOMPARE(std::holds_alternative<std::string>(ReadPreviewPage(page.toStdU16String())), accepted);
     const auto written = WritePreviewPage(folder.toStdU16String(), u"page", "UTF-8");
     QCOMPARE(written.has_value(), !accepted);
     if (written) {
@@ -351,7 +373,7 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList(QStringLiteral("test.htm")));
     if (accepted)
-        QCOMPARE(QString::fromStdString(*ReadPreviewPage(page.toStdU16String())),
+        QCOMPARE(QString::fromStdString(std::get<std::string>(ReadPreviewPage(page.toStdU16String()))),
                  QStringLiteral("<br><p align=\"center\">page</p></br>\r\n"));
 }
 

@@ -211,6 +211,16 @@ void TestForm1Query::failedLoadsEndNotQueried_data()
     QTest::newRow("headers without end") << StatusAnswer(R::endlessHeaders()) << false;
     QTest::newRow("302, then headers without end")
         << StatusAnswer(R::redirect(302, "/img/77-19.gif").withEndlessHeaders()) << false;
+    QTest::newRow("header line beyond libcurl's limit")
+        << StatusAnswer(R::redirect(302, "/img/77-19.gif").withHeader("X-Padding", QByteArray(200000, 'a'))) << false;
+    // Never followed, whatever image name it holds.
+    QTest::newRow("Location with a bad port")
+        << StatusAnswer(R::redirect(302, "http://127.0.0.1:65536/img/77-19.gif")) << false;
+    QTest::newRow("Location with control bytes") << StatusAnswer(R::redirect(302, "/img/77-19.gif\x1B[2J")) << false;
+    QTest::newRow("Location with 0xFF") << StatusAnswer(R::redirect(302,
+                                                                    "/img/\xFF"
+                                                                    "77-19.gif"))
+                                        << false;
 }
 
 void TestForm1Query::failedLoadsEndNotQueried()

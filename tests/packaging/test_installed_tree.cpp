@@ -1,4 +1,5 @@
 #include "tests/packaging/InstalledFiles.h"
+#include "tests/support/AccessList.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QCryptographicHash>
@@ -220,6 +221,8 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed_data()
     QTest::newRow("world-writable XDG_CACHE_HOME") << "shared cache" << QStringLiteral("该文件夹属于其他用户");
     QTest::newRow("~/.cache/corvella left at 0777") << "open folder" << QStringLiteral("其他用户可以写入该文件夹");
     QTest::newRow("a link named like the folder") << "link" << QStringLiteral("该文件夹是符号链接");
+    QTest::newRow("~/.cache/corvella writable by the other user through its ACL")
+        << "acl folder" << QStringLiteral("访问控制列表允许其他用户写入该文件夹");
 }
 
 // Another user on the machine keeps putting a page of their own where the user's preview
@@ -282,7 +285,7 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed()
 
     const QString shared = theirs.filePath(QStringLiteral("shared"));
     QString target;
-    if (place == QLatin1String("open folder")) {
+    if (place == QLatin1String("open folder") || place == QLatin1String("acl folder")) {
         // Reachable by others, as homes were before Debian 12.
         for (const QString& folder : {home.path(), home.filePath(QStringLiteral(".cache"))}) {
             QVERIFY(QDir().mkpath(folder));
@@ -292,7 +295,13 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed()
         target = home.filePath(QStringLiteral(".cache/corvella"));
         QVERIFY(QDir().mkdir(target));
         QCOMPARE(::chown(QFile::encodeName(target).constData(), user->uid, user->gid), 0);
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0777) == 0);
+        if (place == QLatin1String("acl folder")) {
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0700) == 0);
+            if (!SetAccessList(target, QStringLiteral("u:%1:rwx").arg(attacker->uid)))
+                QSKIP("the file system here keeps no access lists");
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0777) == 0);
+        }
     } else {
         QVERIFY(QDir().mkdir(shared));
         QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
@@ -332,7 +341,7 @@ void TestInstalledTree::pagePlantedByAnotherUserIsNeverPreviewed()
     for (const QByteArray& request : listener.targets())
         QVERIFY2(!QByteArray::fromPercentEncoding(request).contains(marker), request.constData());
     QVERIFY2(!seen.contains(QStringLiteral("page")), qPrintable(seen.value(QStringLiteral("badge-title"))));
-    const QString pageFolder = place == QLatin1String("open folder") ? target : shared + QStringLiteral("/corvella");
+    const QString pageFolder = place == QLatin1String("open folder") || place == QLatin1String("acl folder") ? target : shared + QStringLiteral("/corvella");
     QCOMPARE(seen.value(QStringLiteral("message-box")),
              QStringLiteral("无法写入预览页面:%1/test.htm\\n%2").arg(pageFolder, reason));
 }

@@ -1,16 +1,29 @@
 #include "presence/EnvironmentProxy.h"
+#include "presence/LoadedCurlApi.h"
 
 #include <QTest>
 
-#include <cstdlib>
+namespace {
+
+const CurlApi* Curl = nullptr;
+
+} // namespace
 
 class TestEnvironmentProxy : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void proxy_data();
     void proxy();
 };
+
+void TestEnvironmentProxy::initTestCase()
+{
+    static const auto loaded = LoadCurlApi();
+    QVERIFY(std::holds_alternative<CurlApi>(loaded));
+    Curl = &std::get<CurlApi>(loaded);
+}
 
 void TestEnvironmentProxy::proxy_data()
 {
@@ -36,7 +49,13 @@ void TestEnvironmentProxy::proxy_data()
         << QByteArrayList{"all_proxy=http://p:1", "ALL_PROXY=http://p:1"} << http << QByteArray();
     QTest::newRow("socks5, the name resolved by the proxy")
         << QByteArrayList{"http_proxy=socks5://p:1080"} << http << QByteArray("socks5h://p:1080");
-    QTest::newRow("without a scheme") << QByteArrayList{"http_proxy=p:3128"} << http << QByteArray();
+    QTest::newRow("without a scheme, an HTTP proxy")
+        << QByteArrayList{"http_proxy=127.0.0.1:9102"} << http << QByteArray("http://127.0.0.1:9102");
+    QTest::newRow("host alone") << QByteArrayList{"http_proxy=p"} << http << QByteArray("http://p");
+    QTest::newRow("https proxy") << QByteArrayList{"http_proxy=https://p:3129"} << http << QByteArray("https://p:3129");
+    QTest::newRow("https proxy for https")
+        << QByteArrayList{"https_proxy=https://s:1"} << https << QByteArray("https://s:1");
+    QTest::newRow("bad port, no proxy") << QByteArrayList{"http_proxy=http://p:99999"} << http << QByteArray();
     QTest::newRow("another kind") << QByteArrayList{"http_proxy=socks4://p:1080"} << http << QByteArray();
     for (const char* own : {"http://localhost:8/x", "http://127.0.0.1:8/x", "http://127.9.9.9/x", "http://[::1]:8/x",
                             "http://LOCALHOST/x"})
@@ -65,7 +84,8 @@ void TestEnvironmentProxy::proxy()
         const qsizetype equals = setting.indexOf('=');
         qputenv(setting.left(equals).constData(), setting.mid(equals + 1));
     }
-    QCOMPARE(QByteArray::fromStdString(EnvironmentProxy(address.toStdString())), proxy);
+    QCOMPARE(QByteArray::fromStdString(EnvironmentProxy(*Curl, NormalizedAddress(*Curl, address.toStdString()))),
+             proxy);
 }
 
 QTEST_APPLESS_MAIN(TestEnvironmentProxy)

@@ -114,6 +114,9 @@ void TestStatusBrowser::init()
     server.setRoute("/no-location", ScriptedResponse::status(302));
     server.setRoute("/multiple-choices", ScriptedResponse::redirect(300, "/c.gif"));
     server.setRoute("/to-file", ScriptedResponse::redirect(302, "file:///etc/hostname"));
+    server.setRoute("/to-bad-port", ScriptedResponse::redirect(302, "http://127.0.0.1:65536/c.gif"));
+    server.setRoute("/to-control", ScriptedResponse::redirect(302, "/c.gif\x1B[2J\x07"));
+    server.setRoute("/to-ff", ScriptedResponse::redirect(302, "/c.gif?\xFF"));
     server.setRoute("/to-https", ScriptedResponse::redirect(302, "https://" + self.mid(7) + "/c.gif"));
     server.setRoute("/hang", ScriptedResponse::hang());
     server.setRoute("/to-hang", ScriptedResponse::redirect(302, "/hang"));
@@ -167,6 +170,12 @@ void TestStatusBrowser::redirects_data()
                                          << "/multiple-choices" << QByteArrayList{"/multiple-choices"};
     QTest::newRow("no redirect into a file") << "/to-file"
                                              << "/to-file" << QByteArrayList{"/to-file"};
+    QTest::newRow("Location with a bad port is refused") << "/to-bad-port"
+                                                         << "/to-bad-port" << QByteArrayList{"/to-bad-port"};
+    QTest::newRow("Location with control bytes is refused") << "/to-control"
+                                                            << "/to-control" << QByteArrayList{"/to-control"};
+    QTest::newRow("Location with 0xFF is refused") << "/to-ff"
+                                                   << "/to-ff" << QByteArrayList{"/to-ff"};
 }
 
 void TestStatusBrowser::redirects()
@@ -447,6 +456,15 @@ void TestStatusBrowser::endings_data()
         << here + "/to-flood" << true << 1 << 0 << StatusLoad::Failure::Network;
     QTest::newRow("unknown host") << "http://" + UnresolvableHost() + "/online.ww" << true << 0 << 0
                                   << StatusLoad::Failure::HostNotFound;
+    QTest::newRow("Location refused") << here + "/to-bad-port" << true << 0 << 302 << StatusLoad::Failure::BadAddress;
+    QTest::newRow("redirect, then Location refused")
+        << here + "/to-to-bad-port" << true << 1 << 302 << StatusLoad::Failure::BadAddress;
+    QTest::newRow("status address refused")
+        << "http://127.0.0.1:65536/online.ww" << true << 0 << 0 << StatusLoad::Failure::BadAddress;
+    QTest::newRow("header line too long")
+        << here + "/long-header" << true << 0 << 0 << StatusLoad::Failure::HeaderTooLong;
+    QTest::newRow("redirect, then header line too long")
+        << here + "/to-long-header" << true << 1 << 0 << StatusLoad::Failure::HeaderTooLong;
 }
 
 // Each row's navigation follows one that failed after a redirect, so nothing of that one
@@ -470,16 +488,23 @@ void TestStatusBrowser::endings()
     m_server->setRoute("/ping", ScriptedResponse::redirect(302, "/pong"));
     m_server->setRoute("/pong", ScriptedResponse::redirect(302, "/ping"));
     m_server->setRoute("/to-refused", ScriptedResponse::redirect(302, refused.toUtf8() + "/77-19.gif"));
+    m_server->setRoute("/to-to-bad-port", ScriptedResponse::redirect(302, "/to-bad-port"));
+    m_server->setRoute("/long-header",
+                       ScriptedResponse::redirect(302, "/c.gif").withHeader("X-Padding", QByteArray(200000, 'a')));
+    m_server->setRoute("/to-long-header", ScriptedResponse::redirect(302, "/long-header"));
     const QString target = QString(address).replace("{here}", m_server->url()).replace("{refused}", refused);
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/gone")), m_server->url("/missing"));
 
-    QVERIFY(!NavigateAndComplete(*m_browser, target).isEmpty());
+    // Anything else names what went wrong; a refused status address completes at none.
+    const QString completedAt = NavigateAndComplete(*m_browser, target);
+    QVERIFY2(completedAt == m_browser->LocationURL(), qPrintable(completedAt));
     const StatusLoad& load = m_browser->lastLoad();
     QCOMPARE(load.failure != StatusLoad::Failure::None, failed);
     QCOMPARE(load.redirects, redirects);
     QCOMPARE(load.httpStatus, httpStatus);
     QCOMPARE(load.failure, failure);
     QCOMPARE(load.networkError.empty(), failure != StatusLoad::Failure::Network);
+    QCOMPARE(load.addressFault.empty(), failure != StatusLoad::Failure::BadAddress);
     QCOMPARE(QString::fromStdString(load.locationUrl), m_browser->LocationURL());
 }
 
