@@ -1,7 +1,7 @@
 // What a status query takes from the service: any responses, redirects among them, through
 // the real engine and libcurl against a service in process. Whatever comes, the load reports
-// an address of printable ASCII and a reason of valid UTF-8, and a state only from the path of
-// an address that can be reached (a valid port).
+// an address of printable ASCII and reasons of valid UTF-8 (printable for a refused address),
+// and a state only from the path of an address that can be reached (a valid port, not refused).
 // Input: the responses in order, split at each byte 0x1E; "{HOST}" in them stands for the
 // service's 127.0.0.1:PORT. Every other host is reached through the service as a proxy, so
 // nothing leaves loopback.
@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(index == 0, input);
         FUZZ_CHECK(IsPrintableAscii(load.locationUrl), load.locationUrl);
         FUZZ_CHECK(IsValidUtf8(load.networkError), load.networkError);
+        FUZZ_CHECK(IsPrintableUtf8(load.addressFault), load.addressFault);
         FUZZ_CHECK(load.redirects >= 0 && load.redirects <= 20, input);
         const PresenceState state = ClassifyStatusLoad(load);
         const std::string_view path = PathOf(load.locationUrl);
@@ -124,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(path.find("77-19.gif") != std::string_view::npos, load.locationUrl);
         if (state == PresenceState::Offline)
             FUZZ_CHECK(path.find("77-18.gif") != std::string_view::npos, load.locationUrl);
+        // A refused address completed no document, wherever the load had got to.
+        if (load.failure == StatusLoad::Failure::BadAddress)
+            FUZZ_CHECK(state == PresenceState::Unknown, load.locationUrl);
         if (state != PresenceState::Unknown) {
             FUZZ_CHECK(load.failure != StatusLoad::Failure::TimedOut, load.locationUrl);
             // A Location that no address can hold ends the name without an answer.
