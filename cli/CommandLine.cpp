@@ -134,10 +134,10 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     std::optional<int> generationOption;
     std::optional<int> queryOption;
 
+    // A name given as an argument follows the rules of a list's lines.
     const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
-        if (!Utf8ToUtf16(argument))
-            return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument)
-                          + " 不是有效的 UTF-8 文本");
+        if (const std::optional<std::string> why = NameList::fault(argument))
+            return Refuse("第 " + std::to_string(line.names.size() + 1) + " 个用户名 " + Quoted(argument) + " " + *why);
         line.names.append(argument);
         return std::nullopt;
     };
@@ -275,7 +275,7 @@ std::string CommandLineUsage()
                              "  -s, --style 1|2     图标样式: 1 为大图标, 2 为小图标\n"
                              "  -u, --ubb           生成论坛 UBB 代码 (不用悬停文字)\n"
                              "  -m, --markdown      生成 Markdown 代码 (链接里的图片)\n"
-                             "  -t, --hover 文字    悬停文字: HTML 代码中原样写入,\n"
+                             "  -t, --hover 文字    悬停文字: HTML 代码中 \" 和 & 写作 &quot; 和 &amp;,\n"
                              "                      Markdown 代码中为图片的替代文字\n"
                              "  -e, --encode        打印用户名的编码形式\n"
                              "  -q, --query         查询在线状态\n"
@@ -294,6 +294,8 @@ std::string CommandLineUsage()
                              "多个用户名时按输入的顺序输出: 每段代码后空一行, 编码或查询结果每个一行;\n"
                              "有一个用户名不合规则时什么也不打印.\n"
                              "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2, 无法写出结果时为 1.\n"
+                             "用户名不能含有控制字符; 在地址中, 它的非 ASCII 字符, 空格和\n"
+                             "\" # & < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
                              "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身,\n"
                              "3 其他 (无回答, 出错, 超时或无法写出结果);\n"
                              "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n";

@@ -121,6 +121,16 @@ std::string CodePointName(char16_t c)
 
 } // namespace
 
+std::optional<std::string> NameList::fault(std::string_view name)
+{
+    const std::optional<std::u16string> units = Utf8ToUtf16(name);
+    if (!units)
+        return "不是有效的 UTF-8 文本";
+    if (const std::optional<char16_t> control = ControlCharacter(*units))
+        return "含有控制字符 " + CodePointName(*control);
+    return std::nullopt;
+}
+
 void NameList::append(std::string_view name)
 {
     m_text.append(name).push_back('\0');
@@ -159,11 +169,8 @@ std::variant<NameList, CommandLineError> NameList::read(std::string_view path)
         };
         if (firstBlankLine)
             return refuseLine(firstBlankLine, "是空行");
-        const std::optional<std::u16string> name = Utf8ToUtf16(line);
-        if (!name)
-            return refuseLine(lineNumber, "不是有效的 UTF-8 文本");
-        if (const std::optional<char16_t> control = ControlCharacter(*name))
-            return refuseLine(lineNumber, "含有控制字符 " + CodePointName(*control));
+        if (const std::optional<std::string> why = fault(line))
+            return refuseLine(lineNumber, *why);
         std::memmove(text.data() + kept, line.data(), line.size());
         kept += line.size();
         // The last line may end the buffer without a line break to overwrite.

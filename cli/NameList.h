@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -58,6 +59,11 @@ public:
     // empty line between names, or a line that is not UTF-8 or holds a control character
     // refuses the whole list, naming the source and the line.
     static std::variant<NameList, CommandLineError> read(std::string_view path);
+
+    // Why bytes cannot be a name, as a message says it ("不是有效的 UTF-8 文本", "含有控制字符
+    // U+001B" for the first C0, DEL or C1 control character), or nothing when they can. Every
+    // name of a list, and every name given as an argument, passes it.
+    static std::optional<std::string> fault(std::string_view name);
 
     // name holds no NUL.
     void append(std::string_view name);

@@ -1,9 +1,8 @@
+#include "cli/AnswerLines.h"
 #include "cli/CommandLine.h"
 #include "cli/GenerationOutput.h"
 #include "cli/InputOrder.h"
-#include "cli/JsonObject.h"
 #include "cli/OutputBuffer.h"
-#include "cli/PrintableText.h"
 #include "cli/StandardDescriptors.h"
 #include "core/Utf16Text.h"
 #include "generation/PresenceAddress.h"
@@ -67,19 +66,6 @@ std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds)
     return "回答的地址不是在线或离线的图片" + where;
 }
 
-std::string_view StateName(PresenceState state)
-{
-    switch (state) {
-    case PresenceState::Online:
-        return "online";
-    case PresenceState::Offline:
-        return "offline";
-    case PresenceState::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
 PresenceAnswer AnswerOf(const StatusLoad& result, int timeoutSeconds)
 {
     const PresenceState state = ClassifyStatusLoad(result);
@@ -100,19 +86,11 @@ int RunQuery(const CommandLine& line, OutputBuffer& out)
         const std::string_view name = names[index];
         lastState = answer.state;
         allAnswered = allAnswered && answer.state != PresenceState::Unknown;
-        const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
-        if (line.json) {
-            JsonObject object;
-            object.add("name", name).add("state", StateName(answer.state)).add("text", text);
-            if (!answer.reason.empty())
-                object.add("reason", answer.reason);
-            return printed = PrintNow(out, object.line());
-        }
-        printed = PrintNow(out, text + "\n");
-        if (printed && !answer.reason.empty()) {
-            const std::string whose = several ? PrintableText(name) + ": " : std::string();
-            std::fprintf(stderr, "corvella-code: %s%s\n", whose.c_str(), answer.reason.c_str());
-        }
+        if (line.json)
+            return printed = PrintNow(out, AnswerJsonLine(name, answer));
+        printed = PrintNow(out, Utf16ToUtf8(PresenceTooltip(answer.state)) + "\n");
+        if (printed)
+            std::fputs(AnswerReasonLine(name, several, answer).c_str(), stderr);
         return printed;
     });
 

@@ -22,6 +22,16 @@ std::u16string AsciiText()
     return text;
 }
 
+// What names are mostly made of, none of it escaped: the whole-block copy.
+std::u16string NameCharactersText()
+{
+    constexpr std::u16string_view Alphabet = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
+    std::u16string text(InputUnits, u' ');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = Alphabet[i % Alphabet.size()];
+    return text;
+}
+
 std::u16string CjkText()
 {
     std::u16string text(InputUnits, u' ');
@@ -56,6 +66,12 @@ const std::u16string& Ascii()
     return text;
 }
 
+const std::u16string& NameCharacters()
+{
+    static const std::u16string text = NameCharactersText();
+    return text;
+}
+
 const std::u16string& Cjk()
 {
     static const std::u16string text = CjkText();
@@ -67,9 +83,20 @@ void BM_EncodeAscii(benchmark::State& state)
     Encode(state, Ascii());
 }
 
+// Every printable ASCII character in turn, of which the space and 13 others are escaped.
 void BM_EncodeAsciiBaseline(benchmark::State& state)
 {
-    Fill(state, Ascii().size(), Ascii().size() * sizeof(char16_t));
+    Fill(state, UTF8_URLEncoding(Ascii()).size(), Ascii().size() * sizeof(char16_t));
+}
+
+void BM_EncodeNameCharacters(benchmark::State& state)
+{
+    Encode(state, NameCharacters());
+}
+
+void BM_EncodeNameCharactersBaseline(benchmark::State& state)
+{
+    Fill(state, NameCharacters().size(), NameCharacters().size() * sizeof(char16_t));
 }
 
 void BM_EncodeCjk(benchmark::State& state)
@@ -110,6 +137,8 @@ void BM_BuildContactCodeBaseline(benchmark::State& state)
 
 BENCHMARK(BM_EncodeAscii)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeAsciiBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeNameCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeNameCharactersBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeCjk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeCjkBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildContactCode)->ArgName("ubb")->Arg(0)->Arg(1);

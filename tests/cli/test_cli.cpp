@@ -68,6 +68,16 @@ bool IsOneMessageLine(const QByteArray& err)
     return !utf8.hasError() && err.startsWith("corvella-code: ") && err.endsWith('\n') && err.count('\n') == 1;
 }
 
+// Text a terminal shows as it stands: valid UTF-8 without C0 (but the line feeds), DEL or C1.
+bool IsPrintable(const QByteArray& text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(text);
+    return !utf8.hasError() && std::none_of(decoded.begin(), decoded.end(), [](QChar c) {
+        return c != u'\n' && (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F));
+    });
+}
+
 // A run through the shell, which can close or redirect the program's descriptors first.
 Run RunProgramThroughShell(const QString& redirection, const QStringList& arguments,
                            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
@@ -285,6 +295,10 @@ private slots:
     void hostileNames();
     void queryRequest_data();
     void queryRequest();
+    void queryAsksForTheTypedName_data();
+    void queryAsksForTheTypedName();
+    void hostileLocation_data();
+    void hostileLocation();
     void queryTimeout_data();
     void queryTimeout();
     void queryRefusals_data();
@@ -332,7 +346,8 @@ void TestCli::outputs_data()
     QTest::newRow("UBB keeps CRLF") << QStringList{"-us2", zw} << Ubb(Zhongwen, '2') + "\n";
     QTest::newRow("several names, markdown")
         << QStringList{"-m", "a", "b"} << Markdown("a", '1', "") + "\n\n" + Markdown("b", '1', "") + "\n\n";
-    QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na b\nc\n";
+    QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"}
+                                                       << Zhongwen + "\na%20b\nc\n";
     QTest::newRow("JSON") << QStringList{"--json", "-e", "a"} << QByteArray("{\"name\":\"a\",\"encoded\":\"a\"}\n");
 }
 
@@ -384,6 +399,12 @@ void TestCli::refusals_data()
         << QList<QByteArray>{"--bogus", "-V"} << QByteArray("未知的选项 --bogus");
     QTest::newRow("names file and names")
         << QList<QByteArray>{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
+    QTest::newRow("name with ESC and BEL")
+        << QList<QByteArray>{"a\x1B[2Jb\x07"} << QByteArray("第 1 个用户名 \"a\\x1B[2Jb\\x07\" 含有控制字符 U+001B");
+    QTest::newRow("encoding a name with a tab")
+        << QList<QByteArray>{"--encode", "a", "b\tc"} << QByteArray("第 2 个用户名 \"b\\x09c\" 含有控制字符 U+0009");
+    QTest::newRow("querying a name with a C1 control")
+        << QList<QByteArray>{"-q", "--", "a\xC2\x9B"} << QByteArray("第 1 个用户名 \"a\\xC2\\x9B\" 含有控制字符 U+009B");
 }
 
 void TestCli::refusals()
@@ -566,8 +587,8 @@ void TestCli::queryRequest_data()
     QTest::newRow("ascii unchanged") << QString() << "Shop_01" << QByteArray("/online.ww?v=2&uid=Shop_01&s=1");
     QTest::newRow("space sent as %20") << QString() << "a b" << QByteArray("/online.ww?v=2&uid=a%20b&s=1");
     QTest::newRow("only a space") << QString() << " " << QByteArray("/online.ww?v=2&uid=%20&s=1");
-    QTest::newRow("ampersand adds a parameter") << QString() << "a&b" << QByteArray("/online.ww?v=2&uid=a&b&s=1");
-    QTest::newRow("hash ends the query") << QString() << "a#b" << QByteArray("/online.ww?v=2&uid=a");
+    QTest::newRow("ampersand stays in the name") << QString() << "a&b" << QByteArray("/online.ww?v=2&uid=a%26b&s=1");
+    QTest::newRow("hash stays in the name") << QString() << "a#b" << QByteArray("/online.ww?v=2&uid=a%23b&s=1");
     QTest::newRow("non-BMP as two groups")
         << QString() << QStringLiteral("😀") << QByteArray("/online.ww?v=2&uid=%ED%A0%BD%ED%B8%80&s=1");
     QTest::newRow("base with a path") << "/presence/v1" << QStringLiteral("中文")
@@ -589,6 +610,72 @@ void TestCli::queryRequest()
     QCOMPARE(requests[0].method, QByteArray("GET"));
     QCOMPARE(requests[0].target, target);
     QCOMPARE(requests[1].target, QByteArray("/badge/77-19.gif"));
+}
+
+void TestCli::queryAsksForTheTypedName_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"on1\" onclick=\"alert(1)//", "x]evil[/url][url=javascript:alert(1)]", "x&uid=other",
+                             "to:#77-19.gif", "a b", "<b>&amp;</b>", "a\\b`c^d{e}|f", "!$'()*,;:=?@/~"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+    QTest::newRow("Chinese among them") << QStringLiteral("中文\"&#联系");
+}
+
+// The service reads the whole name back from the uid, and nothing else besides v and s.
+void TestCli::queryAsksForTheTypedName()
+{
+    QFETCH(QString, name);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    const Run run = RunProgram(Query(server, {"--", name}));
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, Online);
+    const QByteArray target = server.targets().value(0);
+    const QByteArray start = "/online.ww?";
+    QVERIFY2(target.startsWith(start), target.constData());
+    const QList<QByteArray> parameters = target.mid(start.size()).split('&');
+    QCOMPARE(parameters.size(), 3);
+    QCOMPARE(parameters[0], QByteArray("v=2"));
+    QVERIFY2(parameters[1].startsWith("uid="), target.constData());
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(parameters[1].mid(4))), name);
+    QCOMPARE(parameters[2], QByteArray("s=1"));
+}
+
+void TestCli::hostileLocation_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("json");
+
+    const QByteArray elsewhere = "http://127.0.0.1:9\x1B[2J\x1B[31mPWNED\x07\xFF/x";
+    const QByteArray here = "/gone\x1B[2J\x07\xFF\xC2\x9B/x.gif";
+    QTest::newRow("elsewhere") << elsewhere << false;
+    QTest::newRow("elsewhere, JSON") << elsewhere << true;
+    QTest::newRow("here") << here << false;
+    QTest::newRow("here, JSON") << here << true;
+}
+
+// Whatever bytes a service sends, the reason reaches the terminal printable and JSON Lines as
+// UTF-8.
+void TestCli::hostileLocation()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(bool, json);
+    LoopbackHttpServer server;
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, location));
+    const Run run = RunProgram(Query(server, QStringList{"--timeout", "5", "u"} + QStringList(json ? 1 : 0, "--json")));
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(IsPrintable(run.err) && IsPrintable(run.out), (run.err + run.out).toHex(' ').constData());
+    if (!json) {
+        QCOMPARE(run.out, Unknown);
+        QVERIFY2(IsOneMessageLine(run.err), run.err.constData());
+        return;
+    }
+    QCOMPARE(run.err, QByteArray());
+    const std::optional<QList<QJsonObject>> read = ReadJsonLines(run.out);
+    QVERIFY2(read && read->size() == 1, run.out.constData());
+    QCOMPARE(read->front()["state"].toString(), QStringLiteral("unknown"));
+    QVERIFY(!read->front()["reason"].toString().isEmpty());
 }
 
 void TestCli::queryTimeout_data()
@@ -870,7 +957,7 @@ void TestCli::namesFile_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray zw = "中文";
-    const QByteArray two = Ubb(Zhongwen, '1') + "\n\n" + Ubb("b c", '1') + "\n\n";
+    const QByteArray two = Ubb(Zhongwen, '1') + "\n\n" + Ubb("b%20c", '1') + "\n\n";
     QTest::newRow("LF") << zw + "\nb c\n" << QStringList{"-u"} << two;
     QTest::newRow("CRLF, none at the end") << zw + "\r\nb c" << QStringList{"-u"} << two;
     QTest::newRow("byte order marks, blank lines at the end") << "\xEF\xBB\xBF" + zw + "\r\n\xEF\xBB\xBF"

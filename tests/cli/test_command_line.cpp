@@ -144,6 +144,18 @@ void TestCommandLine::refusals_data()
         << Bytes{"--encode", "\xED\xA0\xBD"} << QByteArray("\"\\xED\\xA0\\xBD\" 不是有效的 UTF-8 文本");
     QTest::newRow("truncated second name")
         << Bytes{"a", "\xE4\xB8"} << QByteArray("第 2 个用户名 \"\\xE4\\xB8\" 不是有效的 UTF-8 文本");
+    // Control characters in a name, refused as in a list's line, for every mode.
+    QTest::newRow("name with a tab") << Bytes{"a\tb"} << QByteArray("第 1 个用户名 \"a\\x09b\" 含有控制字符 U+0009");
+    QTest::newRow("second name with ESC")
+        << Bytes{"a", "\x1B[2Jb"} << QByteArray("第 2 个用户名 \"\\x1B[2Jb\" 含有控制字符 U+001B");
+    QTest::newRow("encoded name with a line break")
+        << Bytes{"--encode", "a\nb"} << QByteArray("第 1 个用户名 \"a\\x0Ab\" 含有控制字符 U+000A");
+    QTest::newRow("queried name with DEL") << Bytes{"-q", "a\x7F"}
+                                           << QByteArray("第 1 个用户名 \"a\\x7F\" 含有控制字符 U+007F");
+    QTest::newRow("name after -- with a C1 control")
+        << Bytes{"--", "a\xC2\x85"} << QByteArray("第 1 个用户名 \"a\\xC2\\x85\" 含有控制字符 U+0085");
+    QTest::newRow("the first control character is named")
+        << Bytes{"-m", "a\rb\n"} << QByteArray("第 1 个用户名 \"a\\x0Db\\x0A\" 含有控制字符 U+000D");
     QTest::newRow("invalid hover") << Bytes{"--hover", "\xE4\x41\x41", "u"}
                                    << QByteArray("--hover 的值 \"\\xE4AA\" 不是有效的 UTF-8 文本");
     QTest::newRow("invalid unknown long option") << Bytes{"--bo\xFFgus", "u"} << QByteArray("未知的选项 --bo\\xFFgus");

@@ -130,14 +130,15 @@ void TestGenerationOutput::outputs_data()
         << QStringList{"--style", "2", "--ubb", "--hover", "x", zw} << Ubb(Zhongwen, '2') + "\n";
     QTest::newRow("options after the name") << QStringList{zw, "--ubb", "--style", "2"} << Ubb(Zhongwen, '2') + "\n";
     QTest::newRow("last style wins") << QStringList{"--style", "2", "--style", "1", "u"} << Html("u", '1', "") + "\n";
-    QTest::newRow("one-space name") << QStringList{" "} << Html(" ", '1', "") + "\n";
-    QTest::newRow("ampersand and hash in the name") << QStringList{"a&b#c"} << Html("a&b#c", '1', "") + "\n";
+    QTest::newRow("one-space name") << QStringList{" "} << Html("%20", '1', "") + "\n";
+    QTest::newRow("ampersand and hash in the name") << QStringList{"a&b#c"} << Html("a%26b%23c", '1', "") + "\n";
     QTest::newRow("name after --") << QStringList{"--", "--ubb"} << Html("--ubb", '1', "") + "\n";
     QTest::newRow("dash alone is a name") << QStringList{"-"} << Html("-", '1', "") + "\n";
     QTest::newRow("non-BMP name") << QStringList{QStringLiteral("😀")} << Html("%ED%A0%BD%ED%B8%80", '1', "") + "\n";
     QTest::newRow("encode") << QStringList{"--encode", zw} << Zhongwen + "\n";
     QTest::newRow("encode, name first") << QStringList{zw, "--encode"} << Zhongwen + "\n";
-    QTest::newRow("encode reserved ascii") << QStringList{"--encode", "a b&c=d#e%41"} << QByteArray("a b&c=d#e%41\n");
+    QTest::newRow("encode reserved ascii")
+        << QStringList{"--encode", "a b&c=d#e%41+/?:@'\"<>[]"} << QByteArray("a%20b%26c=d%23e%41+/?:@'%22%3C%3E%5B%5D\n");
     QTest::newRow("encode non-BMP as a surrogate pair")
         << QStringList{"--encode", QStringLiteral("a😀")} << QByteArray("a%ED%A0%BD%ED%B8%80\n");
 
@@ -167,7 +168,7 @@ void TestGenerationOutput::outputs_data()
         << QStringList{"a", "-u", "b", "-s", "2"} << Ubb("a", '2') + "\n\n" + Ubb("b", '2') + "\n\n";
     QTest::newRow("several names, markdown")
         << QStringList{"-m", "a", "b"} << Markdown("a", '1', "") + "\n\n" + Markdown("b", '1', "") + "\n\n";
-    QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na b\nc\n";
+    QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na%20b\nc\n";
 }
 
 void TestGenerationOutput::outputs()
@@ -183,6 +184,8 @@ void TestGenerationOutput::jsonLines_data()
     QTest::addColumn<QList<QJsonObject>>("expected");
 
     const QString zw = QStringLiteral("中文");
+    // A name holds no control character; a hover text may.
+    const QString hostileName = QStringLiteral("q\"b\\s/<&>😀\u2028");
     const QString hostile = QStringLiteral("q\"b\\s/\tt\x01\x1f\x7f😀\u2028");
     const QByteArray hostileInHtml = QStringLiteral("q&quot;b\\s/\tt\x01\x1f\x7f😀\u2028").toUtf8();
     const auto code = [](const QByteArray& bytes) { return QString::fromUtf8(bytes); };
@@ -192,16 +195,16 @@ void TestGenerationOutput::jsonLines_data()
         << QStringList{"--json", "-u", "a", "b"}
         << QList{JsonOf({{"name", "a"}, {"encoded", "a"}, {"code", code(Ubb("a", '1'))}}),
                  JsonOf({{"name", "b"}, {"encoded", "b"}, {"code", code(Ubb("b", '1'))}})};
-    const QString encodedHostile = QString::fromStdU16String(UTF8_URLEncoding(hostile.toStdU16String()));
+    const QByteArray encodedHostile = "q%22b%5Cs/%3C%26%3E%ED%A0%BD%ED%B8%80%E2%80%A8";
     QTest::newRow("quotes, backslashes and control characters")
-        << QStringList{"--json", "-t", hostile, "--", hostile, "x\ny"}
-        << QList{JsonOf({{"name", hostile},
-                         {"encoded", encodedHostile},
-                         {"code", code(Html(encodedHostile.toUtf8(), '1', hostileInHtml))}}),
-                 JsonOf({{"name", "x\ny"}, {"encoded", "x\ny"}, {"code", code(Html("x\ny", '1', hostileInHtml))}})};
-    QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostile}
+        << QStringList{"--json", "-t", hostile, "--", hostileName, "x y"}
+        << QList{JsonOf({{"name", hostileName},
+                         {"encoded", code(encodedHostile)},
+                         {"code", code(Html(encodedHostile, '1', hostileInHtml))}}),
+                 JsonOf({{"name", "x y"}, {"encoded", "x%20y"}, {"code", code(Html("x%20y", '1', hostileInHtml))}})};
+    QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostileName}
                             << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}}),
-                                     JsonOf({{"name", hostile}, {"encoded", encodedHostile}})};
+                                     JsonOf({{"name", hostileName}, {"encoded", code(encodedHostile)}})};
 }
 
 void TestGenerationOutput::jsonLines()
@@ -240,9 +243,6 @@ void TestGenerationOutput::markdownThroughCmark_data()
                             "&&#65;;",
                             "*a*_b_",
                             ")](http://evil.example/)",
-                            "a\nb",
-                            "a\r\nb",
-                            "a\tb",
                             " ",
                             "x\"y'z",
                             "~~a~~|b|",

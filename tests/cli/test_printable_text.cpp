@@ -19,6 +19,11 @@ void TestPrintableText::shown_data()
     QTest::newRow("Chinese and non-BMP") << QByteArray("中文😀") << QByteArray("中文😀");
     QTest::newRow("line break, tab, escape") << QByteArray("a\nb\tc\x1B") << QByteArray("a\\x0Ab\\x09c\\x1B");
     QTest::newRow("NUL and DEL") << QByteArray("\0\x7F", 2) << QByteArray("\\x00\\x7F");
+    QTest::newRow("C1 controls, each byte") << QByteArray("a\xC2\x80" "b\xC2\x9B") << QByteArray("a\\xC2\\x80b\\xC2\\x9B");
+    QTest::newRow("just past C1 stays") << QByteArray("\xC2\xA0\xC2\xA9") << QByteArray("\xC2\xA0\xC2\xA9");
+    QTest::newRow("a terminal's sequences from a service")
+        << QByteArray("http://127.0.0.1:9\x1B[2J\x1B[31mPWNED\x07\xFF/x")
+        << QByteArray("http://127.0.0.1:9\\x1B[2J\\x1B[31mPWNED\\x07\\xFF/x");
     QTest::newRow("a lone byte") << QByteArray("a\xFF") << QByteArray("a\\xFF");
     QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\xBD") << QByteArray("\\xED\\xA0\\xBD");

@@ -1,5 +1,6 @@
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
+#include "generation/Utf8UrlEncoding.h"
 #include "platform/Utf16View.h"
 
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 Q_DECLARE_METATYPE(CodeKind)
 
@@ -49,6 +51,87 @@ print(json.dumps(tags.tags))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
+// The output of a program given input on stdin, or a null array when it failed.
+QByteArray Filtered(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << program << "failed:" << process.readAllStandardError();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// The snippet as a reader's page shows it: HTML as it is, UBB through Perl's Parse::BBCode
+// with its usual tags, Markdown through cmark.
+QByteArray RenderedHtml(CodeKind kind, const QString& code)
+{
+    const char* const bbcode = R"perl(
+use Parse::BBCode;
+binmode STDIN, ":encoding(UTF-8)";
+binmode STDOUT, ":encoding(UTF-8)";
+local $/;
+print Parse::BBCode->new()->render(<STDIN>);
+)perl";
+    switch (kind) {
+    case CodeKind::Ubb:
+        return Filtered("perl", {"-e", bbcode}, code.toUtf8());
+    case CodeKind::Markdown:
+        return Filtered("cmark", {}, code.toUtf8());
+    case CodeKind::Html:
+        break;
+    }
+    return code.toUtf8();
+}
+
+// What an HTML parser reads: every start tag with its attributes ["start", tag, {...}],
+// every end tag ["end", tag] and every text that is not only white space ["text", text].
+QJsonArray EventsReadBack(const QByteArray& html)
+{
+    const char* const script = R"(
+import html.parser, json, sys
+class Events(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.events = []
+    def handle_starttag(self, tag, attrs):
+        self.events.append(["start", tag, dict(attrs)])
+    handle_startendtag = handle_starttag
+    def handle_endtag(self, tag):
+        self.events.append(["end", tag])
+    def handle_data(self, data):
+        if data.strip():
+            self.events.append(["text", data])
+    def handle_comment(self, data):
+        self.events.append(["comment", data])
+events = Events()
+events.feed(sys.stdin.buffer.read().decode("utf-8"))
+events.close()
+print(json.dumps(events.events))
+)";
+    return QJsonDocument::fromJson(Filtered("python3", {"-c", script}, html)).array();
+}
+
+// Why an address is not the service's address at path for the typed name in the style, or
+// nothing when it is: "v=2", the uid that percent-decodes to the name, the style, and no more.
+QString AddressFault(const QString& address, const QString& path, const QString& name, int style)
+{
+    const QString start = Base + path + "?";
+    if (!address.startsWith(start))
+        return "does not start with " + start;
+    const QStringList parameters = address.mid(start.size()).split(u'&');
+    if (parameters.size() != 3 || parameters[0] != "v=2" || !parameters[1].startsWith("uid=")
+        || parameters[2] != "s=" + QString::number(style))
+        return "parameters are not v=2, uid and s=" + QString::number(style);
+    const QString uid = QString::fromUtf8(QByteArray::fromPercentEncoding(parameters[1].mid(4).toLatin1()));
+    if (uid != name)
+        return "uid reads back as " + uid;
+    return {};
+}
+
 } // namespace
 
 class TestContactCode : public QObject {
@@ -59,8 +142,10 @@ private slots:
     void fullSnippets();
     void addressesUseTheGivenBase_data();
     void addressesUseTheGivenBase();
-    void nameStandsUnescapedInBothAddresses_data();
-    void nameStandsUnescapedInBothAddresses();
+    void typedNameStandsEscapedInBothAddresses_data();
+    void typedNameStandsEscapedInBothAddresses();
+    void hostileNamesReadBack_data();
+    void hostileNamesReadBack();
     void hoverTextReadsBackAsTyped_data();
     void hoverTextReadsBackAsTyped();
     void ubbIgnoresHoverText_data();
@@ -125,29 +210,111 @@ void TestContactCode::addressesUseTheGivenBase()
     QCOMPARE(FromUtf16View(StatusImageAddress(u"https://p.example", u"a%C3%A9", style)), image);
 }
 
-void TestContactCode::nameStandsUnescapedInBothAddresses_data()
+void TestContactCode::typedNameStandsEscapedInBothAddresses_data()
 {
-    QTest::addColumn<QString>("encodedName");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("style");
     QTest::addColumn<CodeKind>("kind");
+    QTest::addColumn<QString>("encodedName");
 
-    QTest::newRow("one space, HTML 1") << " " << 1 << CodeKind::Html;
-    QTest::newRow("one space, UBB 2") << " " << 2 << CodeKind::Ubb;
-    QTest::newRow("ampersand and hash, HTML 2") << "a&b#c" << 2 << CodeKind::Html;
-    QTest::newRow("ampersand and hash, UBB 1") << "a&b#c" << 1 << CodeKind::Ubb;
-    QTest::newRow("quote and markup, HTML 1") << "x\"<y" << 1 << CodeKind::Html;
+    QTest::newRow("one space, HTML 1") << " " << 1 << CodeKind::Html << "%20";
+    QTest::newRow("one space, UBB 2") << " " << 2 << CodeKind::Ubb << "%20";
+    QTest::newRow("ampersand and hash, HTML 2") << "a&b#c" << 2 << CodeKind::Html << "a%26b%23c";
+    QTest::newRow("ampersand and hash, UBB 1") << "a&b#c" << 1 << CodeKind::Ubb << "a%26b%23c";
+    QTest::newRow("quote and markup, HTML 1") << "x\"<y" << 1 << CodeKind::Html << "x%22%3Cy";
+    QTest::newRow("brackets, UBB 1") << "x]y[" << 1 << CodeKind::Ubb << "x%5Dy%5B";
+    QTest::newRow("already escaped, HTML 1") << "%22" << 1 << CodeKind::Html << "%22";
 }
 
-void TestContactCode::nameStandsUnescapedInBothAddresses()
+// The name as the window and the command line hand it over: through the encoder.
+void TestContactCode::typedNameStandsEscapedInBothAddresses()
 {
-    QFETCH(QString, encodedName);
+    QFETCH(QString, name);
     QFETCH(int, style);
     QFETCH(CodeKind, kind);
-    const QString code = Build(encodedName, style, kind, QString());
+    QFETCH(QString, encodedName);
+    const QString code = Build(FromUtf16View(UTF8_URLEncoding(name.toStdU16String())), style, kind, QString());
     const QString tail = encodedName + "&s=" + QString::number(style);
     QCOMPARE(code.count(Base + "/msg.ww?v=2&uid=" + tail), 1);
     QCOMPARE(code.count(Base + "/online.ww?v=2&uid=" + tail), 1);
     QCOMPARE(code.count(u"&amp;"), 0);
+}
+
+void TestContactCode::hostileNamesReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<CodeKind>("kind");
+    QTest::addColumn<int>("style");
+
+    // No "%" or "+", which stand for themselves, and nothing beyond U+FFFF, whose units are
+    // escaped one by one.
+    const QStringList names{
+        "on1\" onclick=\"alert(1)//",
+        "\"><script>alert(1)</script>",
+        "x]evil[/url][url=javascript:alert(1)]",
+        "[img]x[/img]",
+        "x&uid=other",
+        "a&s=2&v=3",
+        "to:#77-19.gif",
+        "a b",
+        " ",
+        "<img src=x onerror=alert(1)>",
+        "x' onmouseover='alert(1)",
+        "a)](javascript:alert(1)",
+        "a\\b `c` *d* _e_ |f| {g} ^h ~i",
+        "&amp; &#10; &quot;",
+        "tab\tline\r\nesc\x1b del\x7f",
+        QStringLiteral("中文\"&<联系>"),
+        "!$'()*,;:=?@/~-._",
+    };
+    for (const QString& name : names) {
+        QString shown;
+        for (const QChar c : name)
+            shown += c.unicode() < 0x20 || c.unicode() == 0x7F ? QString::asprintf("\\x%02X", c.unicode()) : QString(c);
+        QTest::addRow("HTML: %s", qPrintable(shown)) << name << CodeKind::Html << 1;
+        QTest::addRow("UBB: %s", qPrintable(shown)) << name << CodeKind::Ubb << 2;
+        QTest::addRow("Markdown: %s", qPrintable(shown)) << name << CodeKind::Markdown << 1;
+    }
+}
+
+// Whatever the name, a reader of the snippet's kind finds one link around one image, and the
+// service gets back the typed name from both addresses.
+void TestContactCode::hostileNamesReadBack()
+{
+    QFETCH(QString, name);
+    QFETCH(CodeKind, kind);
+    QFETCH(int, style);
+    const QString code = Build(FromUtf16View(UTF8_URLEncoding(name.toStdU16String())), style, kind,
+                               QStringLiteral("和我联系"));
+    const QByteArray html = RenderedHtml(kind, code);
+    QVERIFY2(!html.isEmpty(), qPrintable(code));
+    const QJsonArray events = EventsReadBack(html);
+    const QString context = QString::fromUtf8(html);
+
+    // Paragraphs and line breaks that the renderers add around the snippet do not count, nor
+    // an end of the image, which has none in HTML.
+    QStringList shape;
+    QJsonObject link;
+    QJsonObject image;
+    for (const QJsonValue& value : events) {
+        const QJsonArray event = value.toArray();
+        const QString what = event[0].toString();
+        const QString tag = event[1].toString();
+        if (((what == "start" || what == "end") && (tag == "p" || tag == "br")) || (what == "end" && tag == "img"))
+            continue;
+        shape << what + " " + tag;
+        if (what == "start" && tag == "a")
+            link = event[2].toObject();
+        if (what == "start" && tag == "img")
+            image = event[2].toObject();
+    }
+    QCOMPARE(shape, QStringList({"start a", "start img", "end a"}));
+    QVERIFY2(!link.contains("onclick") && !image.contains("onerror") && !image.contains("onmouseover"),
+             qPrintable(context));
+    const QString chatFault = AddressFault(link["href"].toString(), "/msg.ww", name, style);
+    QVERIFY2(chatFault.isEmpty(), qPrintable(chatFault + ": " + context));
+    const QString imageFault = AddressFault(image["src"].toString(), "/online.ww", name, style);
+    QVERIFY2(imageFault.isEmpty(), qPrintable(imageFault + ": " + context));
 }
 
 void TestContactCode::hoverTextReadsBackAsTyped_data()

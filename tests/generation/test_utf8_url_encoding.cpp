@@ -88,11 +88,18 @@ std::optional<std::u16string> DecodeUnits(const std::string& bytes)
     return units;
 }
 
+// Written out here rather than taken from the encoder, so that a slip in either shows.
+bool IsEscapedAscii(char16_t unit)
+{
+    constexpr std::u16string_view Punctuation = u" \"#&<>[\\]^`{|}";
+    return unit < 0x20 || unit == 0x7F || Punctuation.find(unit) != std::u16string_view::npos;
+}
+
 std::size_t ExpectedLength(std::u16string_view units)
 {
     std::size_t length = 0;
     for (char16_t unit : units)
-        length += unit < 0x80 ? 1 : unit < 0x800 ? 6 : 9;
+        length += unit < 0x80 ? (IsEscapedAscii(unit) ? 3 : 1) : unit < 0x800 ? 6 : 9;
     return length;
 }
 
@@ -114,6 +121,7 @@ private slots:
     void examples();
     void longTextsAcrossBufferBoundaries_data();
     void longTextsAcrossBufferBoundaries();
+    void everyAsciiUnit();
     void randomUnitsRoundTrip();
 };
 
@@ -125,13 +133,25 @@ void TestUtf8UrlEncoding::examples_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("ascii") << FromUnits({0x61, 0x62, 0x63}) << "abc";
     QTest::newRow("reserved ascii") << "a b&c=d#e"
-                                    << "a b&c=d#e";
+                                    << "a%20b%26c=d%23e";
     QTest::newRow("more reserved ascii") << " %&=#?+/\""
-                                         << " %&=#?+/\"";
+                                         << "%20%%26=%23?+/%22";
+    QTest::newRow("every escaped punctuation") << " \"#&<>[\\]^`{|}"
+                                               << "%20%22%23%26%3C%3E%5B%5C%5D%5E%60%7B%7C%7D";
+    QTest::newRow("punctuation that stays") << "+=/?:@';,!$()*~-._%"
+                                            << "+=/?:@';,!$()*~-._%";
     QTest::newRow("already escaped looking") << "%41"
                                              << "%41";
-    QTest::newRow("U+0000 in the middle") << FromUnits({u'a', 0x0000, u'b'}) << FromUnits({u'a', 0x0000, u'b'});
-    QTest::newRow("0x007F copied") << FromUnits({0x007F}) << FromUnits({0x007F});
+    QTest::newRow("an escaped quote is not escaped again") << "%22"
+                                                           << "%22";
+    QTest::newRow("markup in a name") << "on1\" onclick=\"alert(1)//"
+                                      << "on1%22%20onclick=%22alert(1)//";
+    QTest::newRow("UBB in a name") << "x]evil[/url][url=javascript:alert(1)]"
+                                   << "x%5Devil%5B/url%5D%5Burl=javascript:alert(1)%5D";
+    QTest::newRow("U+0000 in the middle") << FromUnits({u'a', 0x0000, u'b'}) << "a%00b";
+    QTest::newRow("tab, CR, LF, ESC, 0x001F") << FromUnits({0x0009, 0x000D, 0x000A, 0x001B, 0x001F})
+                                              << "%09%0D%0A%1B%1F";
+    QTest::newRow("0x007F") << FromUnits({0x007F}) << "%7F";
     QTest::newRow("0x0080") << FromUnits({0x0080}) << "%C2%80";
     QTest::newRow("e acute upper-case hex") << FromUnits({0x00E9}) << "%C3%A9";
     QTest::newRow("0x07FF") << FromUnits({0x07FF}) << "%DF%BF";
@@ -144,7 +164,7 @@ void TestUtf8UrlEncoding::examples_data()
     QTest::newRow("lone high surrogate") << FromUnits({u'x', 0xD83D, u'y'}) << "x%ED%A0%BDy";
     QTest::newRow("lone low surrogate at end") << FromUnits({u'x', 0xDE00}) << "x%ED%B8%80";
     QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << "%ED%B8%80%ED%A0%BD";
-    QTest::newRow("mixed, places kept") << FromUnits({u'a', 0x4E2D, u' ', 0x00E9, u'&'}) << "a%E4%B8%AD %C3%A9&";
+    QTest::newRow("mixed, places kept") << FromUnits({u'a', 0x4E2D, u' ', 0x00E9, u'&'}) << "a%E4%B8%AD%20%C3%A9%26";
 }
 
 void TestUtf8UrlEncoding::examples()
@@ -162,6 +182,11 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
     const QString zhong = FromUnits({0x4E2D});
     QTest::newRow("ascii run then one CJK")
         << QString(31, u'a') + zhong + QString(40, u'b') << QString(31, u'a') + "%E4%B8%AD" + QString(40, u'b');
+    QTest::newRow("ascii run then one escaped ascii")
+        << QString(31, u'a') + "&" + QString(40, u'b') << QString(31, u'a') + "%26" + QString(40, u'b');
+    QTest::newRow("escaped ascii at the end of the second block")
+        << QString(63, u'a') + "\"" + QString(5, u'b') << QString(63, u'a') + "%22" + QString(5, u'b');
+    QTest::newRow("thousand spaces") << QString(1000, u' ') << QStringLiteral("%20").repeated(1000);
     QTest::newRow("one CJK after two ascii blocks") << QString(64, u'a') + zhong << QString(64, u'a') + "%E4%B8%AD";
     QTest::newRow("thousand CJK") << zhong.repeated(1000) << QStringLiteral("%E4%B8%AD").repeated(1000);
     QTest::newRow("alternating over many blocks")
@@ -173,6 +198,21 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(Encode(input), expected);
+}
+
+// One at a time (the short tail) and all 128 in a row (the whole blocks).
+void TestUtf8UrlEncoding::everyAsciiUnit()
+{
+    QString all;
+    QString allExpected;
+    for (char16_t unit = 0; unit < 0x80; ++unit) {
+        const QString expected = IsEscapedAscii(unit) ? QString::asprintf("%%%02X", unsigned(unit))
+                                                      : FromUnits({unit});
+        QCOMPARE(Encode(FromUnits({unit})), expected);
+        all += FromUnits({unit});
+        allExpected += expected;
+    }
+    QCOMPARE(Encode(all), allExpected);
 }
 
 void TestUtf8UrlEncoding::randomUnitsRoundTrip()
@@ -222,7 +262,7 @@ void TestUtf8UrlEncoding::randomUnitsRoundTrip()
         std::optional<std::string> bytes;
         std::optional<std::u16string> decoded;
         if (encoded.size() != ExpectedLength(input))
-            fault = "length is not 1, 6 or 9 per unit";
+            fault = "length is not 1 or 3 per ASCII unit, 6 or 9 per other unit";
         else if (!(bytes = PercentDecode(encoded)))
             fault = "output is not ASCII with upper-case escapes";
         else if (!(decoded = DecodeUnits(*bytes)))

@@ -309,8 +309,8 @@ void TestForm1::generate_data()
                                    << "Option3"
                                    << "看我"
                                    << "<a target=\"_blank\" href=\"" + b
-            + "/msg.ww?v=2&uid= &s=1\"><img border=\"0\" src=\"" + b
-            + "/online.ww?v=2&uid= &s=1\" alt=\"看我\" title=\"看我\" /></a>";
+            + "/msg.ww?v=2&uid=%20&s=1\"><img border=\"0\" src=\"" + b
+            + "/online.ww?v=2&uid=%20&s=1\" alt=\"看我\" title=\"看我\" /></a>";
     QTest::newRow("Chinese, HTML 2") << "中文"
                                      << "Option2"
                                      << "Option3"
@@ -322,8 +322,8 @@ void TestForm1::generate_data()
                                << "Option1"
                                << "Option4"
                                << "ignored"
-                               << "[url=" + b + "/msg.ww?v=2&uid=a&#b&s=1]\r\n[img]" + b
-            + "/online.ww?v=2&uid=a&#b&s=1[/img][/url]";
+                               << "[url=" + b + "/msg.ww?v=2&uid=a%26%23b&s=1]\r\n[img]" + b
+            + "/online.ww?v=2&uid=a%26%23b&s=1[/img][/url]";
     QTest::newRow("Chinese, UBB 2") << "中文"
                                     << "Option2"
                                     << "Option4"
@@ -634,7 +634,7 @@ void TestForm1::enterGeneratesFromTheNameAndHoverBoxes()
     QTest::keyClicks(control<QLineEdit>("Text2"), QStringLiteral("hi"));
     QTest::keyClick(edit, Qt::Key(key));
     QCOMPARE(control<CodeBox>("Text3")->text(),
-             QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, u"a b", 1, CodeKind::Html, u"hi")));
+             QString::fromStdU16String(BuildContactCode(PresenceBaseUrl, u"a%20b", 1, CodeKind::Html, u"hi")));
     QCOMPARE(QApplication::focusWidget(), edit);
 }
 

@@ -116,8 +116,9 @@ void TestForm1LongText::codeBoxWrapsAtItsRightEdge_data()
     QTest::addColumn<QString>("kindOption");
     QTest::addColumn<bool>("longName");
 
-    // Every piece between two break opportunities of this name's code fits on a line.
-    const QString words = QStringLiteral("wang wang wang wang wang wang wang wang wang wang");
+    // Every piece between two break opportunities of this name's code fits on a line: its
+    // hyphens give them (a space in a name is escaped).
+    const QString words = QStringLiteral("wang-wang-wang-wang-wang-wang-wang-wang-wang-wang");
     QTest::newRow("short words, HTML") << words << "Option3" << false;
     QTest::newRow("short words, UBB") << words << "Option4" << false;
     QTest::newRow("long name, HTML") << ChineseText(3000) << "Option3" << true;

@@ -133,8 +133,9 @@ void TestForm1Query::requestOnTheWire_data()
     QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("/online.ww?v=2&uid=%E4%B8%AD%E6%96%87&s=1");
     QTest::newRow("space") << QStringLiteral("a b") << QByteArray("/online.ww?v=2&uid=a%20b&s=1");
     QTest::newRow("spaces only") << QStringLiteral(" ") << QByteArray("/online.ww?v=2&uid=%20&s=1");
-    QTest::newRow("& adds a parameter") << QStringLiteral("a&x=1") << QByteArray("/online.ww?v=2&uid=a&x=1&s=1");
-    QTest::newRow("# ends the query") << QStringLiteral("a#b") << QByteArray("/online.ww?v=2&uid=a");
+    QTest::newRow("& stays in the name") << QStringLiteral("a&x=1") << QByteArray("/online.ww?v=2&uid=a%26x=1&s=1");
+    QTest::newRow("# stays in the name") << QStringLiteral("a#b") << QByteArray("/online.ww?v=2&uid=a%23b&s=1");
+    QTest::newRow("quote and brackets") << QStringLiteral("x\"<[y]>") << QByteArray("/online.ww?v=2&uid=x%22%3C%5By%5D%3E&s=1");
 }
 
 void TestForm1Query::requestOnTheWire()

@@ -1,0 +1,41 @@
+#include "cli/AnswerLines.h"
+
+#include "cli/JsonObject.h"
+#include "cli/PrintableText.h"
+#include "core/Utf16Text.h"
+
+namespace {
+
+std::string_view StateName(PresenceState state)
+{
+    switch (state) {
+    case PresenceState::Online:
+        return "online";
+    case PresenceState::Offline:
+        return "offline";
+    case PresenceState::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+} // namespace
+
+std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer)
+{
+    JsonObject object;
+    object.add("name", name)
+        .add("state", StateName(answer.state))
+        .add("text", Utf16ToUtf8(PresenceTooltip(answer.state)));
+    if (!answer.reason.empty())
+        object.add("reason", PrintableText(answer.reason));
+    return object.line();
+}
+
+std::string AnswerReasonLine(std::string_view name, bool several, const PresenceAnswer& answer)
+{
+    if (answer.reason.empty())
+        return {};
+    const std::string whose = several ? PrintableText(name) + ": " : std::string();
+    return "corvella-code: " + whose + PrintableText(answer.reason) + "\n";
+}
