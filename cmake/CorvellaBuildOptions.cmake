@@ -14,6 +14,15 @@ if(CORVELLA_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvella_build_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Every target is instrumented for the fuzzer's coverage; only the harnesses link its main().
+if(CORVELLA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CORVELLA_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
+  endif()
+  target_compile_options(corvella_build_options INTERFACE
+    -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(corvella_build_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # The hardening a Debian package is built with. Where dpkg-buildflags is present its flags for
 # the release at hand are taken (Debian 13 adds stack-clash and control-flow protection), and

@@ -145,6 +145,11 @@ void TestBuildSwitches::configure_data()
     QTest::newRow("benchmarks asked for without Google Benchmark")
         << QStringList{"-DCORVELLA_BENCHMARKS=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"} << false
         << QStringLiteral("CORVELLA_BENCHMARKS needs Google Benchmark") << false << false;
+    // The fuzzing build's tests are its harnesses alone; libFuzzer comes with clang only.
+    QTest::newRow("fuzzing with clang") << QStringList{"-DCORVELLA_FUZZ=ON", "-DCMAKE_CXX_COMPILER=clang++"} << false
+                                        << QString() << false << false;
+    QTest::newRow("fuzzing with g++") << QStringList{"-DCORVELLA_FUZZ=ON", "-DCMAKE_CXX_COMPILER=g++"} << false
+                                      << QStringLiteral("CORVELLA_FUZZ needs clang++") << false << false;
 }
 
 void TestBuildSwitches::configure()
