@@ -92,11 +92,11 @@ void TestCommandLine::refusals_data()
     QTest::newRow("empty name with options") << Bytes{"--ubb", ""} << QByteArray("请输入用户名");
     QTest::newRow("empty name to encode") << Bytes{"--encode", ""} << QByteArray("请输入用户名");
     QTest::newRow("timeout without a query")
-        << Bytes{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
+        << Bytes{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
     QTest::newRow("base without a query")
-        << Bytes{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 一起使用");
+        << Bytes{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 或 --watch 一起使用");
     QTest::newRow("encode with a timeout")
-        << Bytes{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
+        << Bytes{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
     QTest::newRow("query and encode") << Bytes{"--query", "--encode", "u"}
                                       << QByteArray("--query 不能与 --encode 一起使用");
     QTest::newRow("encode and query") << Bytes{"--encode", "u", "--query"}
@@ -129,7 +129,7 @@ void TestCommandLine::refusals_data()
         << Bytes{"-e", "-m", "u"} << QByteArray("--encode 不能与 --markdown 一起使用");
     QTest::newRow("query with a short hover")
         << Bytes{"-q", "-t", "x", "u"} << QByteArray("--query 不能与 --hover 一起使用");
-    QTest::newRow("jobs without a query") << Bytes{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 一起使用");
+    QTest::newRow("jobs without a query") << Bytes{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 或 --watch 一起使用");
     QTest::newRow("names file and names")
         << Bytes{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
     QTest::newRow("names file twice") << Bytes{"--names", "a", "--names", "b"} << QByteArray("--names 只能给出一次");
