@@ -171,7 +171,9 @@ void SeatWatch::endRound()
         m_nextRound = now;
     } else {
         const TimePoint due = m_roundStart + m_settings.interval;
-        if (now > due && !m_overrunSaid) {
+        // The last name's slot is a spacing before the end, so a round of many names always
+        // ends a little late; only a delay the user would notice is worth a word.
+        if (now > due + std::chrono::milliseconds(m_settings.interval) / 100 && !m_overrunSaid) {
             m_note("corvella-code: 一轮查询用的时间比 --interval 长: 下一轮在上一轮结束后立即开始, 不会重叠");
             m_overrunSaid = true;
         }

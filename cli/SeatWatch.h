@@ -34,7 +34,7 @@ enum class WatchEnd { Stopped, OutputFailed };
 // Asks for every name once a round and prints a line for each name's first state and for
 // each change after it. A round's requests are spread evenly over the interval, at most
 // jobs at a time; a round that runs longer than the interval is followed by the next at
-// once, never overlapped. A name whose query fails is asked again after 1 s and then 2 s
+// once, never overlapped, and one late by more than a hundredth of the interval is said once. A name whose query fails is asked again after 1 s and then 2 s
 // before it counts as not known. A round in which no name got an answer takes the service
 // as down: from then on one name at a time is tried, after pauses that double up to ten
 // minutes (or the interval, if longer), until one answers and full rounds resume at once.

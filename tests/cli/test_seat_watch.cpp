@@ -335,6 +335,7 @@ void TestSeatWatch::requestsSpreadOverTheInterval()
     QVERIFY2(AskedAt(TimesOf(run, arguments.last().toUtf8()), lastNameAsked),
              Shown(TimesOf(run, arguments.last().toUtf8())));
     QCOMPARE(run.out.count('\n'), arguments.filter(QRegularExpression("^n")).size());
+    QCOMPARE(run.notes, QStringList());
 }
 
 // bad fails every time, so its round takes 4 s of a 2 s interval: the next round starts when
