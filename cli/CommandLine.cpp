@@ -317,7 +317,9 @@ std::string CommandLineUsage()
                              "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2, 无法写出结果时为 1.\n"
                              "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身,\n"
                              "3 其他 (无回答, 出错, 超时或无法写出结果);\n"
-                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n";
+                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n"
+                             "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
+                             "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
     return head + Utf16ToUtf8(PresenceBaseUrl) + tail;
 }
 

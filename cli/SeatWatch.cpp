@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int RetriesBeforeUnknown = 2;
+// Once awake, the slots due within this much start too: many names a round then cost a
+// wake-up for a handful of requests, not one each, and the round still keeps its pace.
+constexpr std::chrono::milliseconds SlotBatch{50};
 constexpr std::chrono::seconds LongestDownPause{600};
 // A wait with nothing else to end it; a signal still does.
 constexpr std::chrono::milliseconds LongestWait{std::chrono::hours(24)};
@@ -128,6 +131,7 @@ void SeatWatch::startDue()
     if (!m_roundOpen)
         return;
     const TimePoint now = m_clock.now();
+    const TimePoint batchEnd = now + SlotBatch;
     while (m_inFlight < m_settings.jobs) {
         std::size_t seat;
         const auto retry = std::min_element(m_retries.begin(), m_retries.end(),
@@ -135,7 +139,7 @@ void SeatWatch::startDue()
         if (retry != m_retries.end() && retry->due <= now) {
             seat = retry->seat;
             m_retries.erase(retry);
-        } else if (m_nextSlot < m_roundSize && slotTime(m_nextSlot) <= now) {
+        } else if (m_nextSlot < m_roundSize && slotTime(m_nextSlot) <= batchEnd) {
             seat = m_probe ? *m_probe : m_nextSlot;
             ++m_nextSlot;
         } else {
