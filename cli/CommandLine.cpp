@@ -299,6 +299,7 @@ std::string CommandLineUsage()
                              "  -e, --encode        打印用户名的编码形式\n"
                              "  -q, --query         查询在线状态\n"
                              "      --watch         持续查询在线状态, 每个变化打印一行, 直到被中断\n"
+                             "      --interval 秒数 --watch 每轮查询的间隔, 1 到 86400 (默认: 60)\n"
                              "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: "
                              + std::to_string(DefaultQueryTimeoutSeconds) + ")\n"
                              "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
