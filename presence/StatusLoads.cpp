@@ -41,6 +41,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
            });
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -68,6 +73,13 @@ std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const
     return target;
 }
 
+// A body up to this size is read to its end, so that its connection can serve the next
+// load (a badge is about 1 KB); a larger one is cut off at its headers, and one without a
+// length is cut off here.
+constexpr curl_off_t BodyBound = 16 * 1024;
+// How long a body may take after its headers before it is cut off all the same.
+constexpr std::chrono::milliseconds BodyTime(250);
+
 } // namespace
 
 struct StatusLoads::Load {
@@ -92,6 +104,10 @@ struct StatusLoads::Load {
     long status = 0;
     std::string redirectTo;
     bool hasRedirectTo = false;
+    bool chunked = false;
+    curl_off_t bodyBytes = 0;
+    // While the body is read.
+    std::optional<std::chrono::steady_clock::time_point> bodyDeadline;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -161,11 +177,22 @@ void StatusLoads::socketReady(curl_socket_t socket, int events)
     int running = 0;
     m_curl.multiSocketAction(m_multi, socket, events, &running);
     finishedMessages();
+    scheduleTimer();
 }
 
 void StatusLoads::timerFired()
 {
-    socketReady(CURL_SOCKET_TIMEOUT, 0);
+    // The client's timer is spent.
+    m_timerTold.reset();
+    if (m_curlTimer && *m_curlTimer <= std::chrono::steady_clock::now()) {
+        // libcurl asks again for the next one, if any.
+        m_curlTimer.reset();
+        int running = 0;
+        m_curl.multiSocketAction(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        finishedMessages();
+    }
+    cutOffSlowBodies();
+    scheduleTimer();
 }
 
 std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t count, void* opaque)
@@ -175,19 +202,17 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
     if (line.starts_with("HTTP/")) {
         load.redirectTo.clear();
         load.hasRedirectTo = false;
+        load.chunked = false;
     } else if (line == "\r\n" || line == "\n") {
         long status = 0;
         load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 || status < 100) {
             load.status = status;
             load.headersIn = true;
-            // Everything the load is for is in. A response without a body ends here by
-            // itself and leaves its connection open for the next request, as a browser
-            // keeps it; any other is cut off, its body never read.
-            curl_off_t length = -1;
-            load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            return length == 0 ? line.size() : 0;
+            return load.owner.readsBodyOf(load) ? line.size() : 0;
         }
+    } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
+        load.chunked = EndsWithNoCase(Trimmed(line.substr(18)), "chunked");
     } else if (StartsWithNoCase(line, "Location:")) {
         // Several Location fields read as one, joined as HTTP joins repeated fields.
         if (load.hasRedirectTo)
@@ -198,9 +223,11 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
     return line.size();
 }
 
-std::size_t StatusLoads::Load_body(char*, std::size_t, std::size_t, void*)
+std::size_t StatusLoads::Load_body(char*, std::size_t size, std::size_t count, void* opaque)
 {
-    return 0;
+    Load& load = *static_cast<Load*>(opaque);
+    load.bodyBytes += curl_off_t(size * count);
+    return load.bodyBytes <= BodyBound ? size * count : 0;
 }
 
 int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads, void*)
@@ -209,10 +236,65 @@ int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads
     return 0;
 }
 
-int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* loads)
+int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* opaque)
 {
-    static_cast<StatusLoads*>(loads)->m_client.watchTimer(milliseconds);
+    StatusLoads& loads = *static_cast<StatusLoads*>(opaque);
+    if (milliseconds < 0)
+        loads.m_curlTimer.reset();
+    else
+        loads.m_curlTimer = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    loads.scheduleTimer();
     return 0;
+}
+
+// Everything the load is for is in once the headers are. The body is read only so that the
+// connection can serve the next load, as a browser keeps it; one too large, or one that
+// only the connection's close would end, is cut off unread.
+bool StatusLoads::readsBodyOf(Load& load)
+{
+    curl_off_t length = -1;
+    m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length == 0)
+        return true;
+    if (length > BodyBound || (length < 0 && !load.chunked))
+        return false;
+    load.bodyDeadline = std::chrono::steady_clock::now() + BodyTime;
+    m_bodyDeadlines.emplace(*load.bodyDeadline, load.key);
+    return true;
+}
+
+void StatusLoads::stopBodyClock(Load& load)
+{
+    if (load.bodyDeadline)
+        m_bodyDeadlines.erase({*load.bodyDeadline, load.key});
+    load.bodyDeadline.reset();
+}
+
+void StatusLoads::cutOffSlowBodies()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_bodyDeadlines.empty() && m_bodyDeadlines.begin()->first <= now) {
+        Load& load = *m_loads.at(m_bodyDeadlines.begin()->second);
+        stopBodyClock(load);
+        conclude(load, CURLE_OK);
+    }
+}
+
+// The earlier of libcurl's timer and the first body's deadline, told once.
+void StatusLoads::scheduleTimer()
+{
+    std::optional<std::chrono::steady_clock::time_point> due = m_curlTimer;
+    if (!m_bodyDeadlines.empty() && (!due || m_bodyDeadlines.begin()->first < *due))
+        due = m_bodyDeadlines.begin()->first;
+    if (due == m_timerTold)
+        return;
+    m_timerTold = due;
+    if (!due) {
+        m_client.watchTimer(-1);
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+    m_client.watchTimer(std::max<long>(long(left.count()), 0));
 }
 
 void StatusLoads::sendRequest(Load& load)
@@ -221,6 +303,9 @@ void StatusLoads::sendRequest(Load& load)
     load.status = 0;
     load.redirectTo.clear();
     load.hasRedirectTo = false;
+    load.chunked = false;
+    load.bodyBytes = 0;
+    stopBodyClock(load);
     load.error[0] = '\0';
     const std::string proxy = EnvironmentProxy(m_curl, load.hop);
     load.viaProxy = !proxy.empty();
@@ -346,6 +431,7 @@ void StatusLoads::finish(Load& load, const StatusLoad& result)
 
 void StatusLoads::release(Load& load)
 {
+    stopBodyClock(load);
     m_curl.multiRemoveHandle(m_multi, load.easy);
     m_curl.easyCleanup(load.easy);
     m_loads.erase(load.key);
