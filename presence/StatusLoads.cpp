@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -56,12 +57,12 @@ std::string_view Trimmed(std::string_view text)
 
 // Where a response sends the load: nothing when it is not a redirect a browser would
 // follow; an address with a fault when its Location is refused.
-std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const std::string& location,
-                                         const std::string& current)
+std::optional<WebAddress> RedirectTarget(const std::function<WebAddress()>& resolved, long status,
+                                         const std::string& location, const std::string& current)
 {
     if (!IsRedirectStatus(status) || location.empty())
         return std::nullopt;
-    WebAddress target = ResolvedAddress(curl, current, location);
+    WebAddress target = resolved();
     if (!target.fault.empty())
         return target;
     // Browsers refuse redirects into local files and other schemes.
@@ -79,6 +80,7 @@ std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const
 constexpr curl_off_t BodyBound = 16 * 1024;
 // How long a body may take after its headers before it is cut off all the same.
 constexpr std::chrono::milliseconds BodyTime(250);
+constexpr std::size_t MaxRememberedRedirects = 64;
 
 } // namespace
 
@@ -356,7 +358,9 @@ void StatusLoads::conclude(Load& load, CURLcode result)
     }
     StatusLoad ended;
     ended.httpStatus = int(load.status);
-    const std::optional<WebAddress> target = RedirectTarget(m_curl, load.status, load.redirectTo, load.hop.address);
+    const std::optional<WebAddress> target = RedirectTarget(
+        [&] { return resolvedRedirect(load.hop.address, load.redirectTo); }, load.status, load.redirectTo,
+        load.hop.address);
     if (target && !target->fault.empty()) {
         ended.failure = StatusLoad::Failure::BadAddress;
         ended.addressFault = target->fault;
@@ -373,6 +377,23 @@ void StatusLoads::conclude(Load& load, CURLcode result)
         ended.failure = StatusLoad::Failure::HttpStatus;
     }
     finish(load, ended);
+}
+
+// A service sends every name to one of a few badges by the same absolute path, which
+// leads to the same address from any address of one origin: each is worked out once.
+WebAddress StatusLoads::resolvedRedirect(const std::string& current, const std::string& location)
+{
+    const std::size_t authority = current.find("://");
+    const std::size_t path = authority == std::string::npos ? std::string::npos : current.find('/', authority + 3);
+    if (path == std::string::npos || !location.starts_with('/') || location.starts_with("//"))
+        return ResolvedAddress(m_curl, current, location);
+    const std::string absolute = current.substr(0, path) + location;
+    const auto known = m_absoluteRedirects.find(absolute);
+    if (known != m_absoluteRedirects.end())
+        return known->second;
+    if (m_absoluteRedirects.size() == MaxRememberedRedirects)
+        m_absoluteRedirects.clear();
+    return m_absoluteRedirects.emplace(absolute, ResolvedAddress(m_curl, current, location)).first->second;
 }
 
 StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const

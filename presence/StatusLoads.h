@@ -2,6 +2,7 @@
 
 #include "presence/CurlApi.h"
 #include "presence/StatusLoad.h"
+#include "presence/WebAddress.h"
 
 #include <chrono>
 #include <cstddef>
@@ -66,6 +67,7 @@ private:
     void sendRequest(Load& load);
     void finishedMessages();
     void conclude(Load& load, CURLcode result);
+    WebAddress resolvedRedirect(const std::string& current, const std::string& location);
     StatusLoad failure(const Load& load, CURLcode result) const;
     void finish(Load& load, const StatusLoad& result);
     void release(Load& load);
@@ -79,4 +81,6 @@ private:
     // The loads reading a body, by when it must be in.
     std::set<std::pair<std::chrono::steady_clock::time_point, std::size_t>> m_bodyDeadlines;
     std::optional<std::chrono::steady_clock::time_point> m_timerTold;
+    // Redirect targets by the absolute address their Location makes.
+    std::map<std::string, WebAddress> m_absoluteRedirects;
 };

@@ -67,6 +67,7 @@ private slots:
     void redirects_data();
     void redirects();
     void redirectToAnotherServer();
+    void sameLocationFromEachOrigin();
     void redirectLimit_data();
     void redirectLimit();
     void redirectLoop();
@@ -201,6 +202,23 @@ void TestStatusBrowser::redirectToAnotherServer()
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/hop")), other.url("/77-19.gif"));
     QCOMPARE(m_server->targets(), QByteArrayList{"/hop"});
     QCOMPARE(other.targets(), QByteArrayList{"/77-19.gif"});
+}
+
+// The same Location, "/c.gif", leads each origin to its own image, and keeps the user
+// part of the address it came from.
+void TestStatusBrowser::sameLocationFromEachOrigin()
+{
+    LoopbackHttpServer other;
+    other.setRoute("/b", ScriptedResponse::redirect(302, "/c.gif"));
+    other.setRoute("/c.gif", ScriptedResponse::ok("image/gif", Gif));
+    const QString withUser = m_server->url("/b").replace("http://", "http://user@");
+
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/b")), m_server->url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*m_browser, other.url("/b?again")), other.url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*m_browser, withUser), m_server->url("/c.gif").replace("http://", "http://user@"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/b#part")), m_server->url("/c.gif#part"));
+    QCOMPARE(other.targets(), (QByteArrayList{"/b?again", "/c.gif"}));
+    QCOMPARE(m_server->targets().count("/c.gif"), 3);
 }
 
 void TestStatusBrowser::redirectLimit_data()
