@@ -75,11 +75,12 @@ std::optional<WebAddress> RedirectTarget(const std::function<WebAddress()>& reso
 }
 
 // A body up to this size is read to its end, so that its connection can serve the next
-// load (a badge is about 1 KB); a larger one is cut off at its headers, and one without a
-// length is cut off here.
+// load (a badge is about 1 KB); a larger one is cut off at its headers, a chunked one that
+// goes on past it there.
 constexpr curl_off_t BodyBound = 16 * 1024;
 // How long a body may take after its headers before it is cut off all the same.
 constexpr std::chrono::milliseconds BodyTime(250);
+// Redirect targets kept at most; a service has a few badges.
 constexpr std::size_t MaxRememberedRedirects = 64;
 
 } // namespace
