@@ -83,8 +83,8 @@ private slots:
     void wireForm();
     void browserHeadersOnEveryHop();
     void repliesAreReleased();
-    void endlessBodiesAreNeverRead_data();
-    void endlessBodiesAreNeverRead();
+    void endlessBodiesAreCutOff_data();
+    void endlessBodiesAreCutOff();
     void connectionsAfterBodies_data();
     void connectionsAfterBodies();
     void endings_data();
@@ -424,7 +424,7 @@ void TestStatusBrowser::repliesAreReleased()
     QCOMPARE(m_browser->findChildren<QSocketNotifier*>().size(), 0);
 }
 
-void TestStatusBrowser::endlessBodiesAreNeverRead_data()
+void TestStatusBrowser::endlessBodiesAreCutOff_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("location");
@@ -440,7 +440,7 @@ void TestStatusBrowser::endlessBodiesAreNeverRead_data()
 
 // The server sends each body for as long as the browser reads it: the document completes
 // once all the same, and the browser closes each of these connections.
-void TestStatusBrowser::endlessBodiesAreNeverRead()
+void TestStatusBrowser::endlessBodiesAreCutOff()
 {
     QFETCH(QString, address);
     QFETCH(QString, location);
