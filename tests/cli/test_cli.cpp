@@ -292,6 +292,7 @@ private slots:
     void parallelQueries();
     void jobAfterATimeout_data();
     void jobAfterATimeout();
+    void jobsReuseConnections();
     void manyNamesInInputOrder();
     void watchEndsAsItsSignal_data();
     void watchEndsAsItsSignal();
@@ -1283,6 +1284,25 @@ void TestCli::jobAfterATimeout()
     }
     std::sort(names.begin(), names.end());
     QCOMPARE(names, asked);
+}
+
+// Each job's connection serves its next names: a badge's body is read to its end.
+void TestCli::jobsReuseConnections()
+{
+    LoopbackHttpServer server;
+    QByteArray badge = Gif;
+    badge.append(1024 - badge.size(), '\0');
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", badge));
+    QByteArray names;
+    for (int i = 0; i < 40; ++i)
+        names += "seat" + QByteArray::number(i) + "\n";
+    const Run run = RunProgramWithInput(Query(server, {"--jobs", "4", "--names", "-"}), names);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, Online.repeated(40));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(server.requests().size(), 80);
+    QVERIFY2(server.connectionsAccepted() <= 4, QByteArray::number(server.connectionsAccepted()).constData());
 }
 
 // Answers that come in a jumbled order, read back as JSON Lines by a real parser.
