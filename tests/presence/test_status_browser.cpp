@@ -94,6 +94,8 @@ private slots:
     void connectionsAfterBodies();
     void endings_data();
     void endings();
+    void hopsReadAsFirstLoads_data();
+    void hopsReadAsFirstLoads();
     void libcurlLoadedWhenWanted_data();
     void libcurlLoadedWhenWanted();
 
@@ -594,6 +596,41 @@ void TestStatusBrowser::endings()
     QCOMPARE(load.networkError.empty(), failure != StatusLoad::Failure::Network);
     QCOMPARE(load.addressFault.empty(), failure != StatusLoad::Failure::BadAddress);
     QCOMPARE(QString::fromStdString(load.locationUrl), m_browser->LocationURL());
+}
+
+void TestStatusBrowser::hopsReadAsFirstLoads_data()
+{
+    QTest::addColumn<ScriptedResponse>("redirect");
+    QTest::addColumn<ScriptedResponse>("response");
+
+    using R = ScriptedResponse;
+    const R toResponse = R::redirect(307, "/response");
+    // A first header line that would continue the status line.
+    const R folded = R::status(200).withHeader(" X-Folded", "yes").withHeader("Content-Type", "image/gif").withBody(Gif);
+    QTest::newRow("folded first header line") << toResponse << folded;
+    QTest::newRow("tab-folded first header line of a 404")
+        << toResponse << R::status(404).withHeader("\tX-Folded", "yes");
+    QTest::newRow("redirect cut off, then folded first header line") << toResponse.withEndlessBody() << folded;
+    QTest::newRow("folded line after a header") << toResponse << R::ok("image/gif", Gif).withHeader(" X-Folded", "yes");
+}
+
+// What a hop's response makes of the load is what it makes of a load that starts there,
+// whatever came before it on the way.
+void TestStatusBrowser::hopsReadAsFirstLoads()
+{
+    QFETCH(ScriptedResponse, redirect);
+    QFETCH(ScriptedResponse, response);
+    m_server->setRoute("/hop", redirect);
+    m_server->setRoute("/response", response);
+
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/response")), m_server->url("/response"));
+    const StatusLoad direct = m_browser->lastLoad();
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/hop")), m_server->url("/response"));
+    const StatusLoad& afterHop = m_browser->lastLoad();
+    QCOMPARE(afterHop.redirects, 1);
+    QCOMPARE(afterHop.failure, direct.failure);
+    QCOMPARE(afterHop.httpStatus, direct.httpStatus);
+    QCOMPARE(afterHop.networkError, direct.networkError);
 }
 
 void TestStatusBrowser::libcurlLoadedWhenWanted_data()
