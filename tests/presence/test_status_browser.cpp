@@ -606,7 +606,8 @@ void TestStatusBrowser::hopsReadAsFirstLoads_data()
     using R = ScriptedResponse;
     const R toResponse = R::redirect(307, "/response");
     // A first header line that would continue the status line.
-    const R folded = R::status(200).withHeader(" X-Folded", "yes").withHeader("Content-Type", "image/gif").withBody(Gif);
+    const R folded
+        = R::status(200).withHeader(" X-Folded", "yes").withHeader("Content-Type", "image/gif").withBody(Gif);
     QTest::newRow("folded first header line") << toResponse << folded;
     QTest::newRow("tab-folded first header line of a 404")
         << toResponse << R::status(404).withHeader("\tX-Folded", "yes");
@@ -666,8 +667,10 @@ void TestStatusBrowser::libcurlLoadedWhenWanted()
             QCOMPARE(lines[3], "location: " + m_server->url() + "/c.gif");
             continue;
         }
-        QCOMPARE(lines[1], QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::Network)));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("network error: 无法载入查询模块: ")), qPrintable(lines[2]));
+        QCOMPARE(lines[1], QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::NoQueryModule)));
+        // Said of the program, as corvella-code says it: no address was asked.
+        QVERIFY2(lines[2].startsWith(QStringLiteral("reason: 无法载入查询模块: ")) && !lines[2].contains(address),
+                 qPrintable(lines[2]));
         QCOMPARE(lines[3], "location: " + address);
         QVERIFY(m_server->requests().isEmpty());
     }
