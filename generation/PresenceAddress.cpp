@@ -1,6 +1,7 @@
 #include "generation/PresenceAddress.h"
 
 #include "core/Configuration.h"
+#include "generation/AsciiText.h"
 
 #include <cassert>
 
@@ -10,16 +11,27 @@ static_assert(IsPresenceBaseUrl(PresenceBaseUrl),
 
 namespace {
 
-std::u16string Address(std::u16string_view presenceBaseUrl, std::u16string_view path, std::u16string_view encodedName,
-                       int badgeStyle)
+constexpr std::string_view ChatPath = "/msg.ww";
+constexpr std::string_view StatusImagePath = "/online.ww";
+
+template <typename Char>
+void AppendAddress(std::basic_string<Char>& address, std::basic_string_view<Char> presenceBaseUrl,
+                   std::string_view path, std::basic_string_view<Char> encodedName, int badgeStyle)
 {
     assert(badgeStyle == 1 || badgeStyle == 2);
-    constexpr std::u16string_view Query = u"?v=2&uid=";
-    constexpr std::u16string_view Style = u"&s=";
+    address.append(presenceBaseUrl);
+    AppendAscii(address, path);
+    AppendAscii(address, "?v=2&uid=");
+    address.append(encodedName);
+    AppendAscii(address, badgeStyle == 1 ? "&s=1" : "&s=2");
+}
+
+std::u16string Address(std::u16string_view presenceBaseUrl, std::string_view path, std::u16string_view encodedName,
+                       int badgeStyle)
+{
     std::u16string address;
-    address.reserve(presenceBaseUrl.size() + path.size() + Query.size() + encodedName.size() + Style.size() + 1);
-    address.append(presenceBaseUrl).append(path).append(Query).append(encodedName).append(Style);
-    address.push_back(badgeStyle == 1 ? u'1' : u'2');
+    address.reserve(presenceBaseUrl.size() + path.size() + encodedName.size() + 16);
+    AppendAddress(address, presenceBaseUrl, path, encodedName, badgeStyle);
     return address;
 }
 
@@ -27,10 +39,22 @@ std::u16string Address(std::u16string_view presenceBaseUrl, std::u16string_view 
 
 std::u16string ChatAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle)
 {
-    return Address(presenceBaseUrl, u"/msg.ww", encodedName, badgeStyle);
+    return Address(presenceBaseUrl, ChatPath, encodedName, badgeStyle);
 }
 
 std::u16string StatusImageAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle)
 {
-    return Address(presenceBaseUrl, u"/online.ww", encodedName, badgeStyle);
+    return Address(presenceBaseUrl, StatusImagePath, encodedName, badgeStyle);
+}
+
+void AppendChatAddress(std::string& address, std::string_view presenceBaseUrl, std::string_view encodedName,
+                       int badgeStyle)
+{
+    AppendAddress(address, presenceBaseUrl, ChatPath, encodedName, badgeStyle);
+}
+
+void AppendStatusImageAddress(std::string& address, std::string_view presenceBaseUrl, std::string_view encodedName,
+                              int badgeStyle)
+{
+    AppendAddress(address, presenceBaseUrl, StatusImagePath, encodedName, badgeStyle);
 }

@@ -32,3 +32,9 @@ constexpr bool IsPresenceBaseUrl(std::u16string_view address)
 // (scheme and host), the path, then "v=2", "uid=" and "s=" with badgeStyle 1 or 2.
 std::u16string ChatAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle);
 std::u16string StatusImageAddress(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle);
+
+// The same addresses from UTF-8 texts, appended to address.
+void AppendChatAddress(std::string& address, std::string_view presenceBaseUrl, std::string_view encodedName,
+                       int badgeStyle);
+void AppendStatusImageAddress(std::string& address, std::string_view presenceBaseUrl, std::string_view encodedName,
+                              int badgeStyle);
