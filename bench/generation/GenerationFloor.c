@@ -296,10 +296,16 @@ int main(int argc, char** argv)
             put_text("[/img][/url]\n\n");
         } else {
             char* out = code;
-            const char* pieces[] = {"<a target=\"_blank\" href=\"", chat, "\"><img border=\"0\" src=\"", image,
-                                    "\" alt=\"", hover_value, "\" title=\"", hover_value, "\" /></a>"};
-            const size_t lengths[] = {25, chat_length, 23, image_length, 7, hover_length, 9,
-                                      hover_length, 8};
+            const char* pieces[] = {"<a target=\"_blank\" href=\"",
+                                    chat,
+                                    "\"><img border=\"0\" src=\"",
+                                    image,
+                                    "\" alt=\"",
+                                    hover_value,
+                                    "\" title=\"",
+                                    hover_value,
+                                    "\" /></a>"};
+            const size_t lengths[] = {25, chat_length, 23, image_length, 7, hover_length, 9, hover_length, 8};
             for (int k = 0; k < 9; ++k) {
                 memcpy(out, pieces[k], lengths[k]);
                 out += lengths[k];

@@ -330,10 +330,10 @@ void TestGenerationOutput::sameBytesAsTheWindow_data()
     QTest::addColumn<int>("style");
 
     const QList<QPair<const char*, QStringList>> kinds{{"HTML", {}},
-                                                     {"UBB", {"--ubb"}},
-                                                     {"Markdown", {"--markdown"}},
-                                                     {"JSON Lines", {"--json"}},
-                                                     {"JSON Lines of UBB", {"--json", "--ubb"}}};
+                                                       {"UBB", {"--ubb"}},
+                                                       {"Markdown", {"--markdown"}},
+                                                       {"JSON Lines", {"--json"}},
+                                                       {"JSON Lines of UBB", {"--json", "--ubb"}}};
     for (const auto& [name, options] : kinds) {
         const CodeKind kind = options.contains("--ubb") ? CodeKind::Ubb
             : options.contains("--markdown")            ? CodeKind::Markdown
@@ -372,13 +372,12 @@ void TestGenerationOutput::sameBytesAsTheWindow()
         const QByteArray code = QByteArray::fromStdString(
             Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, style, kind, hover.toStdU16String())));
         window += code + "\n\n";
-        windowLines.append(JsonOf({{"name", name},
-                                   {"encoded", QString::fromStdU16String(encoded)},
-                                   {"code", QString::fromUtf8(code)}}));
+        windowLines.append(JsonOf(
+            {{"name", name}, {"encoded", QString::fromStdU16String(encoded)}, {"code", QString::fromUtf8(code)}}));
     }
 
-    const std::optional<QByteArray> out
-        = Generate(options + QStringList{"--style", QString::number(style), "--hover", hover, "--"} + names);
+    const std::optional<QByteArray> out = Generate(
+        options + QStringList{"--style", QString::number(style), "--hover", hover, "--"} + names);
     QVERIFY(out);
     if (!json) {
         QCOMPARE(*out, window);

@@ -516,7 +516,8 @@ void TestContactCode::utf8BuilderGivesTheSameBytes()
     const std::u16string units = name.toStdU16String();
     const std::u16string hoverUnits = hover.toStdU16String();
     for (const std::u16string_view base : {PresenceBaseUrl, std::u16string_view(u"https://p.example/x(y)&amp;z")}) {
-        const std::string window = Utf16ToUtf8(BuildContactCode(base, UTF8_URLEncoding(units), style, kind, hoverUnits));
+        const std::string window = Utf16ToUtf8(
+            BuildContactCode(base, UTF8_URLEncoding(units), style, kind, hoverUnits));
         const std::string held = "held|";
         std::string encoded;
         AppendUrlEncoded(encoded, Utf16ToUtf8(units));

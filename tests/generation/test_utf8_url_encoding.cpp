@@ -208,8 +208,8 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
         << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);
     // In UTF-8 these four bytes start at the last byte of a block, or end the text.
     const QString beyond = FromUnits({0xD83D, 0xDE00});
-    QTest::newRow("a character beyond U+FFFF across a block's end")
-        << QString(31, u'a') + beyond + QString(40, u'b') << QString(31, u'a') + "%ED%A0%BD%ED%B8%80" + QString(40, u'b');
+    QTest::newRow("a character beyond U+FFFF across a block's end") << QString(31, u'a') + beyond
+            + QString(40, u'b') << QString(31, u'a') + "%ED%A0%BD%ED%B8%80" + QString(40, u'b');
     QTest::newRow("characters beyond U+FFFF over many blocks, last at the end")
         << (u'a' + beyond).repeated(200) << QStringLiteral("a%ED%A0%BD%ED%B8%80").repeated(200);
     QTest::newRow("CJK and a lone surrogate over blocks")
