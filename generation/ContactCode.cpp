@@ -125,7 +125,7 @@ template <typename Char> bool IsBracketedDestination(View<Char> address)
 template <typename Char> void AppendMarkdownDestination(Text<Char>& code, View<Char> address, bool bracketed)
 {
     if (bracketed)
-        AppendAscii(code, "<");
+        AppendAscii<"<">(code);
     std::string escaped = "\\?";
     AppendReplacing(code, address, [&](std::size_t at) -> std::string_view {
         if (const std::string_view reference = MarkdownReference(address, at); !reference.empty())
@@ -136,18 +136,11 @@ template <typename Char> void AppendMarkdownDestination(Text<Char>& code, View<C
         return escaped;
     });
     if (bracketed)
-        AppendAscii(code, ">");
+        AppendAscii<">">(code);
 }
 
-void AppendAddress(std::u16string& code, bool chat, std::u16string_view presenceBaseUrl,
-                   std::u16string_view encodedName, int badgeStyle)
-{
-    code.append(chat ? ChatAddress(presenceBaseUrl, encodedName, badgeStyle)
-                     : StatusImageAddress(presenceBaseUrl, encodedName, badgeStyle));
-}
-
-void AppendAddress(std::string& code, bool chat, std::string_view presenceBaseUrl, std::string_view encodedName,
-                   int badgeStyle)
+template <typename Char>
+void AppendAddress(Text<Char>& code, bool chat, View<Char> presenceBaseUrl, View<Char> encodedName, int badgeStyle)
 {
     if (chat)
         AppendChatAddress(code, presenceBaseUrl, encodedName, badgeStyle);
@@ -181,23 +174,23 @@ template <typename Char>
 void AppendMarkdownCode(Text<Char>& code, View<Char> presenceBaseUrl, View<Char> encodedName, int badgeStyle,
                         View<Char> hoverText)
 {
-    AppendAscii(code, "[![");
+    AppendAscii<"[![">(code);
     AppendMarkdownAltText(code, hoverText);
-    AppendAscii(code, "](");
+    AppendAscii<"](">(code);
     AppendMarkdownAddress(code, false, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, ")](");
+    AppendAscii<")](">(code);
     AppendMarkdownAddress(code, true, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, ")");
+    AppendAscii<")">(code);
 }
 
 template <typename Char>
 void AppendUbbCode(Text<Char>& code, View<Char> presenceBaseUrl, View<Char> encodedName, int badgeStyle)
 {
-    AppendAscii(code, "[url=");
+    AppendAscii<"[url=">(code);
     AppendAddress(code, true, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, "]\r\n[img]");
+    AppendAscii<"]\r\n[img]">(code);
     AppendAddress(code, false, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, "[/img][/url]");
+    AppendAscii<"[/img][/url]">(code);
 }
 
 // In a double-quoted attribute value only these two would not read back as they stand.
@@ -216,15 +209,18 @@ template <typename Char>
 void AppendHtmlCode(Text<Char>& code, View<Char> presenceBaseUrl, View<Char> encodedName, int badgeStyle,
                     View<Char> hoverText)
 {
-    AppendAscii(code, "<a target=\"_blank\" href=\"");
+    AppendAscii<"<a target=\"_blank\" href=\"">(code);
     AppendAddress(code, true, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, "\"><img border=\"0\" src=\"");
+    AppendAscii<"\"><img border=\"0\" src=\"">(code);
     AppendAddress(code, false, presenceBaseUrl, encodedName, badgeStyle);
-    AppendAscii(code, "\" alt=\"");
+    AppendAscii<"\" alt=\"">(code);
     AppendAttributeValue(code, hoverText);
-    AppendAscii(code, "\" title=\"");
+    AppendAscii<"\" title=\"">(code);
     AppendAttributeValue(code, hoverText);
-    AppendAscii(code, badgeStyle == 1 ? "\" /></a>" : "\"/></a>");
+    if (badgeStyle == 1)
+        AppendAscii<"\" /></a>">(code);
+    else
+        AppendAscii<"\"/></a>">(code);
 }
 
 template <typename Char>
