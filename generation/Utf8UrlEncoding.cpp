@@ -53,31 +53,46 @@ constexpr std::uint16_t EscapedAscii(std::uint16_t unit)
 }
 
 // What a unit adds to the text's length beyond itself: two for an escaped ASCII unit. A UTF-16
-// unit from 0x80 up gives six or nine; a UTF-8 byte from 0x80 up gives three, and the four
-// bytes of a character beyond U+FFFF give eighteen (the lead byte adds the six more).
-constexpr std::uint16_t ExtraLength(char16_t unit)
-{
-    return static_cast<std::uint16_t>(2 * EscapedAscii(unit) + 5 * (unit >= 0x80) + 3 * (unit >= 0x800));
-}
-constexpr std::uint16_t ExtraLength(char byte)
-{
-    const std::uint16_t value = Value(byte);
-    return static_cast<std::uint16_t>(2 * EscapedAscii(value) + 2 * (value >= 0x80) + 6 * (value >= 0xF0));
-}
+// unit from 0x80 up gives six, from 0x800 up nine; a UTF-8 byte from 0x80 up gives three, and
+// the four bytes of a character beyond U+FFFF give eighteen, the lead byte adding the six more.
+template <typename Char> struct Extra;
+template <> struct Extra<char16_t> {
+    static constexpr std::uint16_t High = 5;
+    static constexpr std::uint16_t LongerFrom = 0x800;
+    static constexpr std::uint16_t Longer = 3;
+};
+template <> struct Extra<char> {
+    static constexpr std::uint16_t High = 2;
+    static constexpr std::uint16_t LongerFrom = 0xF0;
+    static constexpr std::uint16_t Longer = 6;
+};
 
 template <typename Char> std::size_t EncodedLength(const Char* input, std::size_t count)
 {
     std::size_t length = count;
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
-        // 16-bit sums keep the lanes narrow enough to vectorise; a block cannot overflow them.
-        std::uint16_t extra = 0;
+        // 16-bit counters keep the lanes narrow enough to vectorise; a block cannot overflow them.
+        std::uint16_t high = 0;
+        std::uint16_t longer = 0;
+        for (std::size_t k = 0; k < Block; ++k) {
+            high += Value(input[i + k]) >= 0x80;
+            longer += Value(input[i + k]) >= Extra<Char>::LongerFrom;
+        }
+        length += std::size_t(Extra<Char>::High) * high + std::size_t(Extra<Char>::Longer) * longer;
+        // A block without ASCII, as Chinese text is, is spared the longer test.
+        if (high == Block)
+            continue;
+        std::uint16_t escapedAscii = 0;
         for (std::size_t k = 0; k < Block; ++k)
-            extra += ExtraLength(input[i + k]);
-        length += extra;
+            escapedAscii += EscapedAscii(Value(input[i + k]));
+        length += 2u * escapedAscii;
     }
-    for (; i < count; ++i)
-        length += ExtraLength(input[i]);
+    for (; i < count; ++i) {
+        const std::uint16_t value = Value(input[i]);
+        length += 2u * EscapedAscii(value) + (value >= 0x80 ? Extra<Char>::High : 0u)
+            + (value >= Extra<Char>::LongerFrom ? Extra<Char>::Longer : 0u);
+    }
     return length;
 }
 
