@@ -100,14 +100,14 @@ template <typename Char, typename Replace> void AppendReplacing(Text<Char>& code
 template <typename Char> void AppendMarkdownAltText(Text<Char>& code, View<Char> text)
 {
     constexpr AsciiSet Special("\\`*_[]<~|");
-    std::string escaped = "\\?";
+    char escaped[] = {'\\', '?'};
     AppendReplacing(code, text, [&](std::size_t at) -> std::string_view {
         if (const std::string_view reference = MarkdownReference(text, at); !reference.empty())
             return reference;
         if (!Special.has(text[at]))
             return {};
         escaped[1] = char(text[at]);
-        return escaped;
+        return std::string_view(escaped, 2);
     });
 }
 
@@ -126,14 +126,14 @@ template <typename Char> void AppendMarkdownDestination(Text<Char>& code, View<C
 {
     if (bracketed)
         AppendAscii<"<">(code);
-    std::string escaped = "\\?";
+    char escaped[] = {'\\', '?'};
     AppendReplacing(code, address, [&](std::size_t at) -> std::string_view {
         if (const std::string_view reference = MarkdownReference(address, at); !reference.empty())
             return reference;
         if (!IsAscii(address[at], '\\') && !(bracketed && Angles.has(address[at])))
             return {};
         escaped[1] = char(address[at]);
-        return escaped;
+        return std::string_view(escaped, 2);
     });
     if (bracketed)
         AppendAscii<">">(code);
@@ -154,7 +154,7 @@ template <typename Char>
 void AppendMarkdownAddress(Text<Char>& code, bool chat, View<Char> presenceBaseUrl, View<Char> encodedName,
                            int badgeStyle)
 {
-    constexpr AsciiSet MayChange(" ()\\&\x7F");
+    constexpr AsciiSet MayChange(" ()\\&");
     const std::size_t start = code.size();
     AppendAddress(code, chat, presenceBaseUrl, encodedName, badgeStyle);
     const View<Char> address(code.data() + start, code.size() - start);
