@@ -7,6 +7,7 @@
 #include "generation/ContactCode.h"
 #include "generation/PresenceAddress.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/PreviewPageFolder.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/CodeBox.h"
@@ -76,14 +77,6 @@ QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, cons
     auto* image = Place<QLabel>(container, name, QRect(position, QSize()));
     ShowPicture(image, PictureFromFile(gifFile, "gif", image->devicePixelRatio()));
     return image;
-}
-
-// A page folder that is not the user's alone says why; any other error has the system's reason.
-QString PageErrorReason(const PreviewPageError& error)
-{
-    if (const std::optional<std::string_view> fault = PreviewPageFaultText(error))
-        return QString::fromUtf8(fault->data(), qsizetype(fault->size()));
-    return QString::fromLocal8Bit(error.reason);
 }
 
 } // namespace
@@ -380,14 +373,15 @@ void Form1::Command4_Click()
         return;
     }
     // The cache folder may not exist yet; the program's own folder is taken as it stands.
-    std::optional<PreviewPageError> error;
+    FileResult<void> written;
     if (M_PageFolder != M_ProgramFolder)
-        error = MakePreviewPageFolder(Utf16View(M_PageFolder));
-    if (!error)
-        error = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
-    if (error) {
+        written = MakePreviewPageFolder(Utf16View(M_PageFolder));
+    if (written)
+        written = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
+    if (!written) {
         ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
-                           .arg(QString::fromStdString(error->path), PageErrorReason(*error)));
+                           .arg(QString::fromStdString(written.error().path),
+                                QString::fromStdString(PreviewPageErrorReason(written.error()))));
         return;
     }
     PreviewWindowInterface* const preview = M_PreviewModule.instance<PreviewWindowInterface>();
