@@ -26,6 +26,7 @@
 #include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusBrowser.h"
+#include "presence/WebAddress.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
