@@ -91,8 +91,9 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int q
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_QueryTimeoutSeconds(queryTimeoutSeconds)
     , M_Layout(font(), ClientTwips, screen()->availableGeometry().size())
-    , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
-                      &WebEngineSetup::shareOpenGLContext)
+    // The module comes with the running program, wherever the window is told to keep its page.
+    , M_PreviewModule(QCoreApplication::applicationDirPath(), QString::fromUtf8(PreviewWindowModuleFile),
+                      qobject_interface_iid<PreviewWindowInterface*>(), &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
