@@ -34,10 +34,10 @@ template <typename Value> using FileResult = Result<Value, FileError>;
 
 inline Failure<FileError> SystemFailure(int error, std::string path = {})
 {
-    return {FileError{std::move(path), error, FileError::Kind::System, {}}};
+    return Failure(FileError{std::move(path), error, FileError::Kind::System, {}});
 }
 
 inline Failure<FileError> FileFailure(FileError::Kind kind, std::string path = {})
 {
-    return {FileError{std::move(path), 0, kind, {}}};
+    return Failure(FileError{std::move(path), 0, kind, {}});
 }

@@ -6,9 +6,12 @@
 
 // Why a call failed, on its way into a Result.
 template <typename Error> struct Failure {
+    explicit Failure(Error failed)
+        : error(std::move(failed))
+    {
+    }
     Error error;
 };
-template <typename Error> Failure(Error) -> Failure<Error>;
 
 // A value, or the error that stands in its place: what C++23 calls std::expected, which the
 // compilers this is built with do not have in C++20.
