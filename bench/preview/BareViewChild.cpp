@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     Application application(argc, argv);
     QTemporaryDir folder;
     const std::u16string code = BuildContactCode(PresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
-    if (WritePreviewPage(folder.path().toStdU16String(), code))
+    if (!WritePreviewPage(folder.path().toStdU16String(), code))
         return 1;
     const QString page = QString::fromStdU16String(PreviewPagePath(folder.path().toStdU16String()));
     if (mode == "later")

@@ -179,7 +179,7 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%.2f %.2f\n", prefetch, idle);
     } else if (mode == "module-load") {
-        ModuleLoader module(QString::fromUtf8(PreviewWindowModuleFile),
+        ModuleLoader module(QCoreApplication::applicationDirPath(), QString::fromUtf8(PreviewWindowModuleFile),
                             qobject_interface_iid<PreviewWindowInterface*>(), &WebEngineSetup::shareOpenGLContext);
         QElapsedTimer clock;
         clock.start();

@@ -2,6 +2,7 @@
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "platform/Application.h"
 #include "preview_window/Form2.h"
@@ -174,8 +175,8 @@ QString TestForm2::chatAddress(const QString& name) const
 
 void TestForm2::writePage(const QString& folder, const QString& code) const
 {
-    if (const auto error = WritePreviewPage(folder.toStdU16String(), code.toStdU16String()))
-        qFatal("cannot write the page: %s", error->reason.c_str());
+    if (const auto written = WritePreviewPage(folder.toStdU16String(), code.toStdU16String()); !written)
+        qFatal("cannot write the page: %s", PreviewPageErrorReason(written.error()).c_str());
 }
 
 std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
