@@ -7,7 +7,7 @@
 #include "core/Utf16Text.h"
 #include "generation/PresenceAddress.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 #include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
 #include "presence/StatusQueryBatch.h"

@@ -1,7 +1,7 @@
 #include "main_window/Form1.h"
 
 #include "assets/Pictures.h"
-#include "browser/WebEngineSetup.h"
+#include "application/WebEngineSetup.h"
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
 #include "generation/ContactCode.h"
@@ -13,7 +13,7 @@
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
 #include "platform/Announcement.h"
-#include "platform/FrameCentring.h"
+#include "platform/layout/FrameCentring.h"
 #include "platform/HandPointer.h"
 #include "platform/OptionGroup.h"
 #include "platform/PictureFile.h"
@@ -24,7 +24,7 @@
 #include "platform/StatusBar.h"
 #include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

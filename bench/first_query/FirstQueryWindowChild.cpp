@@ -4,7 +4,7 @@
 // query needs ("click-only"). Prints the monotonic clock in nanoseconds just before the
 // Click, then runs until killed.
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 // display (xvfb-run -a).
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 
 #include <benchmark/benchmark.h>
 

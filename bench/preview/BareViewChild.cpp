@@ -5,7 +5,7 @@
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,8 +10,8 @@
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
-#include "platform/Utf16View.h"
+#include "application/Application.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <benchmark/benchmark.h>
 

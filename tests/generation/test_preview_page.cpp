@@ -1,5 +1,5 @@
 #include "generation/PreviewPage.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <QDir>
 #include <QElapsedTimer>

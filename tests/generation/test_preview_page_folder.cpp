@@ -1,7 +1,7 @@
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
 #include "generation/PreviewPageFolder.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 #include "tests/support/AccessList.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // test_form1_module from a folder of its own, so that the module is looked for there. It
 // asks for a preview twice, then generates and copies, and prints what it met.
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "platform/StatusBar.h"
 
 #include <QApplication>

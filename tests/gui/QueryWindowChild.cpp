@@ -2,7 +2,7 @@
 // window once told so on its standard input: started by test_form1_query, which times how
 // long the process takes to end after that, whatever the service is still doing.
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 
 #include <QLineEdit>
 #include <QPushButton>

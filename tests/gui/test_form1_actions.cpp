@@ -4,7 +4,7 @@
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "platform/AnimatedPicture.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "platform/StatusBar.h"
 #include "tests/gui_support/ControlLookup.h"
 #include "tests/gui_support/WebTestHelpers.h"

@@ -3,7 +3,7 @@
 // and of a message box's text. Read in process through an update handler, as the AT-SPI
 // bridge receives them. Runs under a session bus of its own with the bridge kept on.
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "platform/StatusBar.h"
 #include "tests/gui_support/ControlLookup.h"
 #include "tests/support/LoopbackHttpServer.h"

@@ -4,7 +4,7 @@
 // earlier test did is mapped already. Alone on the display, too: a pointer that another
 // test moves would come to rest on this window.
 #include "main_window/Form1.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 

@@ -1,6 +1,6 @@
 #include "main_window/Form1.h"
-#include "platform/Application.h"
-#include "platform/LayoutScale.h"
+#include "application/Application.h"
+#include "platform/layout/LayoutScale.h"
 #include "preview_window/Form2.h"
 
 #include <QApplication>

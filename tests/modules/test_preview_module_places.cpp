@@ -3,7 +3,7 @@
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "modules/PreviewWindowInterface.h"
-#include "platform/Application.h"
+#include "application/Application.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>

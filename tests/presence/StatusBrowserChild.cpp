@@ -1,7 +1,7 @@
 // A program with a status browser and nothing else: it navigates once to the address given,
 // with libcurl loaded ahead by prefetch() ("ahead") or by the navigation itself ("at-once"),
 // and prints whether libcurl was in the process before, then how the navigation ended.
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 #include "presence/StatusQueryTimeout.h"
 
 #include <QCoreApplication>

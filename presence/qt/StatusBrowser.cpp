@@ -1,6 +1,6 @@
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 #include "presence/WebAddress.h"
 
 #include <QSocketNotifier>
