@@ -2,24 +2,8 @@
 
 #include "cli/JsonObject.h"
 #include "cli/PrintableText.h"
+#include "cli/StatusAnswer.h"
 #include "core/Utf16Text.h"
-
-namespace {
-
-std::string_view StateName(PresenceState state)
-{
-    switch (state) {
-    case PresenceState::Online:
-        return "online";
-    case PresenceState::Offline:
-        return "offline";
-    case PresenceState::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
-} // namespace
 
 std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer)
 {

@@ -18,9 +18,10 @@ constexpr std::string_view SeeHelp = " (用 --help 查看用法)";
 // A day; far below what the query's timer can hold in milliseconds.
 constexpr int LongestTimeoutSeconds = 86400;
 constexpr int MostJobs = 32;
+constexpr int LongestIntervalSeconds = 86400;
 
 // The options that have no short form.
-enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption };
+enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption, WatchOption, IntervalOption };
 
 // What getopt_long returns for a name, in its place among the options.
 constexpr int NameArgument = 1;
@@ -32,6 +33,8 @@ constexpr option LongOptions[] = {
     {"hover", required_argument, nullptr, 't'},
     {"encode", no_argument, nullptr, 'e'},
     {"query", no_argument, nullptr, 'q'},
+    {"watch", no_argument, nullptr, WatchOption},
+    {"interval", required_argument, nullptr, IntervalOption},
     {"timeout", required_argument, nullptr, TimeoutOption},
     {"base", required_argument, nullptr, BaseOption},
     {"jobs", required_argument, nullptr, JobsOption},
@@ -133,6 +136,7 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     std::optional<int> kindOption;
     std::optional<int> generationOption;
     std::optional<int> queryOption;
+    std::optional<int> intervalOption;
 
     // A name given as an argument follows the rules of a list's lines.
     const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
@@ -161,10 +165,11 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
             return line;
         case 'e':
         case 'q':
+        case WatchOption:
             if (modeOption && *modeOption != found)
                 return Refuse(LongName(*modeOption) + " 不能与 " + LongName(found) + " 一起使用");
             modeOption = found;
-            line.mode = found == 'e' ? CommandMode::Encode : CommandMode::Query;
+            line.mode = found == 'e' ? CommandMode::Encode : found == 'q' ? CommandMode::Query : CommandMode::Watch;
             break;
         case 'u':
         case 'm':
@@ -205,6 +210,15 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
             line.jobs = *jobs;
             break;
         }
+        case IntervalOption: {
+            intervalOption = found;
+            const std::optional<int> seconds = WholeNumber(value, 1, LongestIntervalSeconds);
+            if (!seconds)
+                return Refuse("每轮查询的间隔只能是 1 到 " + std::to_string(LongestIntervalSeconds)
+                              + " 之间的整数秒, 不能是 " + Quoted(value));
+            line.intervalSeconds = *seconds;
+            break;
+        }
         case BaseOption: {
             queryOption = found;
             std::optional<std::u16string> address = Utf8ToUtf16(value);
@@ -237,8 +251,10 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
 
     if (modeOption && generationOption)
         return Refuse(LongName(*modeOption) + " 不能与 " + LongName(*generationOption) + " 一起使用");
-    if (line.mode != CommandMode::Query && queryOption)
-        return Refuse(LongName(*queryOption) + " 只能与 --query 一起使用");
+    if (line.mode != CommandMode::Query && line.mode != CommandMode::Watch && queryOption)
+        return Refuse(LongName(*queryOption) + " 只能与 --query 或 --watch 一起使用");
+    if (line.mode != CommandMode::Watch && intervalOption)
+        return Refuse("--interval 只能与 --watch 一起使用");
     if (line.namesFile && !line.names.empty())
         return Refuse("--names 不能与用户名参数一起使用");
     if (!line.namesFile && line.names.empty())
@@ -265,6 +281,9 @@ std::string CommandLineUsage()
                              "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json]\n"
                              "                用户名...\n"
                              "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
+                             "  corvella-code --watch [--interval 秒数] [--timeout 秒数] [--jobs 数目]\n"
+                             "                [--base 地址] [--json] 用户名...\n"
+                             "      每轮查询每个用户一次, 先打印各自的状态, 之后只打印变化\n"
                              "  corvella-code ... --names 文件\n"
                              "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 64 MiB);\n"
                              "      文件为 - 时读标准输入\n"
@@ -279,6 +298,8 @@ std::string CommandLineUsage()
                              "                      Markdown 代码中为图片的替代文字\n"
                              "  -e, --encode        打印用户名的编码形式\n"
                              "  -q, --query         查询在线状态\n"
+                             "      --watch         持续查询在线状态, 每个变化打印一行, 直到被中断\n"
+                             "      --interval 秒数 --watch 每轮查询的间隔, 1 到 86400 (默认: 60)\n"
                              "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: "
                              + std::to_string(DefaultQueryTimeoutSeconds) + ")\n"
                              "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
@@ -299,7 +320,9 @@ std::string CommandLineUsage()
                              "\" # & < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
                              "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身,\n"
                              "3 其他 (无回答, 出错, 超时或无法写出结果);\n"
-                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n";
+                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n"
+                             "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
+                             "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
     return head + Utf16ToUtf8(PresenceBaseUrl) + tail;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-enum class CommandMode { Generate, Encode, Query, Help, Version };
+enum class CommandMode { Generate, Encode, Query, Watch, Help, Version };
 
 // What one run of corvella-code is asked to do. The hover text is held as the desktop
 // program would hold the same text.
@@ -27,6 +27,8 @@ struct CommandLine {
     // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
     int timeoutSeconds = DefaultQueryTimeoutSeconds;
     int jobs = 4;
+    // How often --watch asks every name.
+    int intervalSeconds = 60;
     std::u16string presenceBaseUrl{PresenceBaseUrl};
 };
 

@@ -46,3 +46,8 @@ std::string OutputBuffer::failure() const
 {
     return m_error ? "corvella-code: 无法写出结果: " + SystemErrorText(m_error) : std::string();
 }
+
+bool OutputBuffer::readerGone() const
+{
+    return m_error == EPIPE;
+}

@@ -18,6 +18,8 @@ public:
     bool flush();
     // The message that says why writing failed; empty while nothing has.
     std::string failure() const;
+    // Writing failed because the reader went away (EPIPE).
+    bool readerGone() const;
 
 private:
     int m_descriptor;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -41,6 +42,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
            });
 }
 
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -51,12 +57,12 @@ std::string_view Trimmed(std::string_view text)
 
 // Where a response sends the load: nothing when it is not a redirect a browser would
 // follow; an address with a fault when its Location is refused.
-std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const std::string& location,
-                                         const std::string& current)
+std::optional<WebAddress> RedirectTarget(const std::function<WebAddress()>& resolved, long status,
+                                         const std::string& location, const std::string& current)
 {
     if (!IsRedirectStatus(status) || location.empty())
         return std::nullopt;
-    WebAddress target = ResolvedAddress(curl, current, location);
+    WebAddress target = resolved();
     if (!target.fault.empty())
         return target;
     // Browsers refuse redirects into local files and other schemes.
@@ -67,6 +73,15 @@ std::optional<WebAddress> RedirectTarget(const CurlApi& curl, long status, const
         target.address.append("#").append(FragmentOf(current));
     return target;
 }
+
+// A body up to this size is read to its end, so that its connection can serve the next
+// load (a badge is about 1 KB); a larger one is cut off at its headers, a chunked one that
+// goes on past it there.
+constexpr curl_off_t BodyBound = 16 * 1024;
+// How long a body may take after its headers before it is cut off all the same.
+constexpr std::chrono::milliseconds BodyTime(250);
+// Redirect targets kept at most; a service has a few badges.
+constexpr std::size_t MaxRememberedRedirects = 64;
 
 } // namespace
 
@@ -92,6 +107,10 @@ struct StatusLoads::Load {
     long status = 0;
     std::string redirectTo;
     bool hasRedirectTo = false;
+    bool chunked = false;
+    curl_off_t bodyBytes = 0;
+    // While the body is read.
+    std::optional<std::chrono::steady_clock::time_point> bodyDeadline;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -161,11 +180,22 @@ void StatusLoads::socketReady(curl_socket_t socket, int events)
     int running = 0;
     m_curl.multiSocketAction(m_multi, socket, events, &running);
     finishedMessages();
+    scheduleTimer();
 }
 
 void StatusLoads::timerFired()
 {
-    socketReady(CURL_SOCKET_TIMEOUT, 0);
+    // The client's timer is spent.
+    m_timerTold.reset();
+    if (m_curlTimer && *m_curlTimer <= std::chrono::steady_clock::now()) {
+        // libcurl asks again for the next one, if any.
+        m_curlTimer.reset();
+        int running = 0;
+        m_curl.multiSocketAction(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        finishedMessages();
+    }
+    cutOffSlowBodies();
+    scheduleTimer();
 }
 
 std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t count, void* opaque)
@@ -175,19 +205,17 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
     if (line.starts_with("HTTP/")) {
         load.redirectTo.clear();
         load.hasRedirectTo = false;
+        load.chunked = false;
     } else if (line == "\r\n" || line == "\n") {
         long status = 0;
         load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 || status < 100) {
             load.status = status;
             load.headersIn = true;
-            // Everything the load is for is in. A response without a body ends here by
-            // itself and leaves its connection open for the next request, as a browser
-            // keeps it; any other is cut off, its body never read.
-            curl_off_t length = -1;
-            load.owner.m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            return length == 0 ? line.size() : 0;
+            return load.owner.readsBodyOf(load) ? line.size() : 0;
         }
+    } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
+        load.chunked = EndsWithNoCase(Trimmed(line.substr(18)), "chunked");
     } else if (StartsWithNoCase(line, "Location:")) {
         // Several Location fields read as one, joined as HTTP joins repeated fields.
         if (load.hasRedirectTo)
@@ -198,9 +226,11 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
     return line.size();
 }
 
-std::size_t StatusLoads::Load_body(char*, std::size_t, std::size_t, void*)
+std::size_t StatusLoads::Load_body(char*, std::size_t size, std::size_t count, void* opaque)
 {
-    return 0;
+    Load& load = *static_cast<Load*>(opaque);
+    load.bodyBytes += curl_off_t(size * count);
+    return load.bodyBytes <= BodyBound ? size * count : 0;
 }
 
 int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads, void*)
@@ -209,10 +239,65 @@ int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads
     return 0;
 }
 
-int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* loads)
+int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* opaque)
 {
-    static_cast<StatusLoads*>(loads)->m_client.watchTimer(milliseconds);
+    StatusLoads& loads = *static_cast<StatusLoads*>(opaque);
+    if (milliseconds < 0)
+        loads.m_curlTimer.reset();
+    else
+        loads.m_curlTimer = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    loads.scheduleTimer();
     return 0;
+}
+
+// Everything the load is for is in once the headers are. The body is read only so that the
+// connection can serve the next load, as a browser keeps it; one too large, or one that
+// only the connection's close would end, is cut off unread.
+bool StatusLoads::readsBodyOf(Load& load)
+{
+    curl_off_t length = -1;
+    m_curl.easyGetinfo(load.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length == 0)
+        return true;
+    if (length > BodyBound || (length < 0 && !load.chunked))
+        return false;
+    load.bodyDeadline = std::chrono::steady_clock::now() + BodyTime;
+    m_bodyDeadlines.emplace(*load.bodyDeadline, load.key);
+    return true;
+}
+
+void StatusLoads::stopBodyClock(Load& load)
+{
+    if (load.bodyDeadline)
+        m_bodyDeadlines.erase({*load.bodyDeadline, load.key});
+    load.bodyDeadline.reset();
+}
+
+void StatusLoads::cutOffSlowBodies()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_bodyDeadlines.empty() && m_bodyDeadlines.begin()->first <= now) {
+        Load& load = *m_loads.at(m_bodyDeadlines.begin()->second);
+        stopBodyClock(load);
+        conclude(load, CURLE_OK);
+    }
+}
+
+// The earlier of libcurl's timer and the first body's deadline, told once.
+void StatusLoads::scheduleTimer()
+{
+    std::optional<std::chrono::steady_clock::time_point> due = m_curlTimer;
+    if (!m_bodyDeadlines.empty() && (!due || m_bodyDeadlines.begin()->first < *due))
+        due = m_bodyDeadlines.begin()->first;
+    if (due == m_timerTold)
+        return;
+    m_timerTold = due;
+    if (!due) {
+        m_client.watchTimer(-1);
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+    m_client.watchTimer(std::max<long>(long(left.count()), 0));
 }
 
 void StatusLoads::sendRequest(Load& load)
@@ -221,6 +306,9 @@ void StatusLoads::sendRequest(Load& load)
     load.status = 0;
     load.redirectTo.clear();
     load.hasRedirectTo = false;
+    load.chunked = false;
+    load.bodyBytes = 0;
+    stopBodyClock(load);
     load.error[0] = '\0';
     const std::string proxy = EnvironmentProxy(m_curl, load.hop);
     load.viaProxy = !proxy.empty();
@@ -271,7 +359,9 @@ void StatusLoads::conclude(Load& load, CURLcode result)
     }
     StatusLoad ended;
     ended.httpStatus = int(load.status);
-    const std::optional<WebAddress> target = RedirectTarget(m_curl, load.status, load.redirectTo, load.hop.address);
+    const std::optional<WebAddress> target = RedirectTarget(
+        [&] { return resolvedRedirect(load.hop.address, load.redirectTo); }, load.status, load.redirectTo,
+        load.hop.address);
     if (target && !target->fault.empty()) {
         ended.failure = StatusLoad::Failure::BadAddress;
         ended.addressFault = target->fault;
@@ -288,6 +378,23 @@ void StatusLoads::conclude(Load& load, CURLcode result)
         ended.failure = StatusLoad::Failure::HttpStatus;
     }
     finish(load, ended);
+}
+
+// A service sends every name to one of a few badges by the same absolute path, which
+// leads to the same address from any address of one origin: each is worked out once.
+WebAddress StatusLoads::resolvedRedirect(const std::string& current, const std::string& location)
+{
+    const std::size_t authority = current.find("://");
+    const std::size_t path = authority == std::string::npos ? std::string::npos : current.find('/', authority + 3);
+    if (path == std::string::npos || !location.starts_with('/') || location.starts_with("//"))
+        return ResolvedAddress(m_curl, current, location);
+    const std::string absolute = current.substr(0, path) + location;
+    const auto known = m_absoluteRedirects.find(absolute);
+    if (known != m_absoluteRedirects.end())
+        return known->second;
+    if (m_absoluteRedirects.size() == MaxRememberedRedirects)
+        m_absoluteRedirects.clear();
+    return m_absoluteRedirects.emplace(absolute, ResolvedAddress(m_curl, current, location)).first->second;
 }
 
 StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const
@@ -346,6 +453,7 @@ void StatusLoads::finish(Load& load, const StatusLoad& result)
 
 void StatusLoads::release(Load& load)
 {
+    stopBodyClock(load);
     m_curl.multiRemoveHandle(m_multi, load.easy);
     m_curl.easyCleanup(load.easy);
     m_loads.erase(load.key);

@@ -2,20 +2,24 @@
 
 #include "presence/CurlApi.h"
 #include "presence/StatusLoad.h"
+#include "presence/WebAddress.h"
 
 #include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Loads of status addresses side by side, as a browser loads an image: each follows its
-// redirects (301, 302, 303, 307 and 308, to http and https only, 20 at most) and ends once
-// the status and headers of its last response are in; no body is read. libcurl bounds what
-// a response's headers may take. Everything runs on the caller's thread, driven by the
-// sockets and the one timer that the client is asked to watch.
+// redirects (301, 302, 303, 307 and 308, to http and https only, 20 at most) and is decided
+// by the status and headers of its last response. A small body is read to its end within a
+// short time, so that the connection serves the next load; any other is cut off at its
+// headers. libcurl bounds what a response's headers may take. Everything runs on the
+// caller's thread, driven by the sockets and the one timer that the client is asked to watch.
 class StatusLoads {
 public:
     class Client {
@@ -56,9 +60,14 @@ private:
     static int Multi_socket(CURL* easy, curl_socket_t socket, int what, void* loads, void* socketData);
     static int Multi_timer(CURLM* multi, long milliseconds, void* loads);
 
+    bool readsBodyOf(Load& load);
+    void stopBodyClock(Load& load);
+    void cutOffSlowBodies();
+    void scheduleTimer();
     void sendRequest(Load& load);
     void finishedMessages();
     void conclude(Load& load, CURLcode result);
+    WebAddress resolvedRedirect(const std::string& current, const std::string& location);
     StatusLoad failure(const Load& load, CURLcode result) const;
     void finish(Load& load, const StatusLoad& result);
     void release(Load& load);
@@ -68,4 +77,10 @@ private:
     CURLM* m_multi;
     curl_slist* m_headers = nullptr;
     std::map<std::size_t, std::unique_ptr<Load>> m_loads;
+    std::optional<std::chrono::steady_clock::time_point> m_curlTimer;
+    // The loads reading a body, by when it must be in.
+    std::set<std::pair<std::chrono::steady_clock::time_point, std::size_t>> m_bodyDeadlines;
+    std::optional<std::chrono::steady_clock::time_point> m_timerTold;
+    // Redirect targets by the absolute address their Location makes.
+    std::map<std::string, WebAddress> m_absoluteRedirects;
 };

@@ -18,9 +18,10 @@ class QSocketNotifier;
 
 // A browser that shows nothing: it loads an address, follows every redirect as a browser
 // does, and reports where it ended up. Only the latest navigation completes. A response
-// ends its load once its status and headers are in: the address is all that is wanted,
-// so no body is ever read. The loads run on the event loop's thread, woken by its socket
-// notifiers and a timer, so no load can hold up the next one or the end of the program.
+// decides its load once its status and headers are in: the address is all that is wanted;
+// a small body is read only so that its connection serves the next query. The loads run on
+// the event loop's thread, woken by its socket notifiers and a timer, so no load can hold
+// up the next one or the end of the program.
 // It has no dialogs to silence: a load that would ask (a certificate, a password) fails.
 // libcurl is loaded at the first navigation, or ahead by prefetch(); a navigation without it
 // fails, with the reason it could not be loaded.

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -290,7 +292,11 @@ private slots:
     void parallelQueries();
     void jobAfterATimeout_data();
     void jobAfterATimeout();
+    void jobsReuseConnections();
     void manyNamesInInputOrder();
+    void watchEndsAsItsSignal_data();
+    void watchEndsAsItsSignal();
+    void watchIntoAClosedPipe();
     void completion_data();
     void completion();
     void completionOffersWhatHelpLists();
@@ -1280,6 +1286,25 @@ void TestCli::jobAfterATimeout()
     QCOMPARE(names, asked);
 }
 
+// Each job's connection serves its next names: a badge's body is read to its end.
+void TestCli::jobsReuseConnections()
+{
+    LoopbackHttpServer server;
+    QByteArray badge = Gif;
+    badge.append(1024 - badge.size(), '\0');
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", badge));
+    QByteArray names;
+    for (int i = 0; i < 40; ++i)
+        names += "seat" + QByteArray::number(i) + "\n";
+    const Run run = RunProgramWithInput(Query(server, {"--jobs", "4", "--names", "-"}), names);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, Online.repeated(40));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(server.requests().size(), 80);
+    QVERIFY2(server.connectionsAccepted() <= 4, QByteArray::number(server.connectionsAccepted()).constData());
+}
+
 // Answers that come in a jumbled order, read back as JSON Lines by a real parser.
 void TestCli::manyNamesInInputOrder()
 {
@@ -1305,13 +1330,92 @@ void TestCli::manyNamesInInputOrder()
     }
 }
 
+void TestCli::watchEndsAsItsSignal_data()
+{
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("Ctrl-C") << QList<int>{SIGINT} << 130 << QByteArray();
+    QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << 143 << QByteArray();
+    QTest::newRow("SIGHUP with names as arguments")
+        << QList<int>{SIGHUP, SIGTERM} << 143
+        << QByteArray("corvella-code: 收到 SIGHUP, 但用户名来自参数, 没有可以重新读取的名单\n");
+}
+
+// The shell sees the watch end by the signal, at once though its round is an hour long,
+// after whole lines only.
+void TestCli::watchEndsAsItsSignal()
+{
+    QFETCH(QList<int>, sent);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OUT", folder.filePath("out"));
+    environment.insert("ERR", folder.filePath("err"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh",
+                QStringList{"-c", "\"$0\" \"$@\" >\"$OUT\" 2>\"$ERR\" & echo $!; wait $!; echo \"status $?\"",
+                            CORVELLA_CODE_PROGRAM, "--watch", "--interval", "3600", "--base", server.url(), "seat"});
+    QVERIFY(shell.waitForReadyRead(5000));
+    const pid_t watch = shell.readLine().trimmed().toInt();
+    QVERIFY(watch > 0);
+    const auto fileOf = [&](const char* name) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fileOf("out").endsWith("\tseat\t当前在线\n"), 10000);
+    QElapsedTimer ending;
+    ending.start();
+    for (const int number : sent) {
+        QCOMPARE(kill(watch, number), 0);
+        if (number == SIGHUP)
+            QTRY_VERIFY_WITH_TIMEOUT(!fileOf("err").isEmpty(), 5000);
+    }
+    QVERIFY(shell.waitForFinished(10000));
+    QVERIFY2(ending.elapsed() < 5000, QByteArray::number(ending.elapsed()));
+    QCOMPARE(shell.readAllStandardOutput(), "status " + QByteArray::number(status) + "\n");
+    QCOMPARE(fileOf("err"), err);
+    QCOMPARE(fileOf("out").count('\n'), 1);
+}
+
+// A reader that has taken what it wants ends the watch with exit 1 and not a word.
+void TestCli::watchIntoAClosedPipe()
+{
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ERR", folder.filePath("err"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/bash",
+                QStringList{"-c", "\"$0\" \"$@\" 2>\"$ERR\" | head -n 1; echo \"status ${PIPESTATUS[0]}\"",
+                            CORVELLA_CODE_PROGRAM, "--watch", "--interval", "1", "--base", server.url(), "a", "b"});
+    QVERIFY(shell.waitForFinished(10000));
+    const QList<QByteArray> lines = shell.readAllStandardOutput().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].endsWith("\ta\t当前在线"), lines[0]);
+    QCOMPARE(lines[1], "status 1");
+    QFile err(folder.filePath("err"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QCOMPARE(err.readAll(), QByteArray());
+}
+
 void TestCli::completion_data()
 {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("offered");
 
-    const QStringList longOptions{"--base",  "--encode", "--help",  "--hover",   "--jobs", "--json",   "--markdown",
-                                  "--names", "--query",  "--style", "--timeout", "--ubb",  "--version"};
+    const QStringList longOptions{"--base",  "--encode", "--help",    "--hover", "--interval",
+                                  "--jobs",  "--json",   "--markdown", "--names", "--query",
+                                  "--style", "--timeout", "--ubb",    "--version", "--watch"};
     QStringList all = longOptions + QStringList{"-V", "-e", "-h", "-m", "-q", "-s", "-t", "-u"};
     all.sort();
     QTest::newRow("--st") << QStringList{"--st"} << QStringList{"--style"};
@@ -1325,6 +1429,9 @@ void TestCli::completion_data()
     QTest::newRow("style value begun") << QStringList{"-s", "2"} << QStringList{"2"};
     QTest::newRow("nothing for a hover text") << QStringList{"--hover", "-"} << QStringList{};
     QTest::newRow("nothing for a timeout") << QStringList{"-q", "--timeout", ""} << QStringList{};
+    QTest::newRow("nothing for an interval") << QStringList{"--watch", "--interval", ""} << QStringList{};
+    QTest::newRow("an interval's value is no name")
+        << QStringList{"--watch", "--interval", "--", "--wa"} << QStringList{"--watch"};
     QTest::newRow("names only after --") << QStringList{"--", "--st"} << QStringList{};
     QTest::newRow("a hover of -- ends nothing") << QStringList{"-t", "--", "--st"} << QStringList{"--style"};
     QTest::newRow("no name offered") << QStringList{""} << QStringList{};

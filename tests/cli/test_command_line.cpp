@@ -61,6 +61,8 @@ private slots:
     void refusals();
     void queryOptions_data();
     void queryOptions();
+    void watchOptions_data();
+    void watchOptions();
     void namesOption();
     void helpAndVersionWin_data();
     void helpAndVersionWin();
@@ -92,11 +94,11 @@ void TestCommandLine::refusals_data()
     QTest::newRow("empty name with options") << Bytes{"--ubb", ""} << QByteArray("请输入用户名");
     QTest::newRow("empty name to encode") << Bytes{"--encode", ""} << QByteArray("请输入用户名");
     QTest::newRow("timeout without a query")
-        << Bytes{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
+        << Bytes{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
     QTest::newRow("base without a query")
-        << Bytes{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 一起使用");
+        << Bytes{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 或 --watch 一起使用");
     QTest::newRow("encode with a timeout")
-        << Bytes{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 一起使用");
+        << Bytes{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
     QTest::newRow("query and encode") << Bytes{"--query", "--encode", "u"}
                                       << QByteArray("--query 不能与 --encode 一起使用");
     QTest::newRow("encode and query") << Bytes{"--encode", "u", "--query"}
@@ -129,7 +131,7 @@ void TestCommandLine::refusals_data()
         << Bytes{"-e", "-m", "u"} << QByteArray("--encode 不能与 --markdown 一起使用");
     QTest::newRow("query with a short hover")
         << Bytes{"-q", "-t", "x", "u"} << QByteArray("--query 不能与 --hover 一起使用");
-    QTest::newRow("jobs without a query") << Bytes{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 一起使用");
+    QTest::newRow("jobs without a query") << Bytes{"--jobs", "2", "u"} << QByteArray("--jobs 只能与 --query 或 --watch 一起使用");
     QTest::newRow("names file and names")
         << Bytes{"--names", "-", "u"} << QByteArray("--names 不能与用户名参数一起使用");
     QTest::newRow("names file twice") << Bytes{"--names", "a", "--names", "b"} << QByteArray("--names 只能给出一次");
@@ -193,6 +195,31 @@ void TestCommandLine::refusals_data()
             << query + Bytes{"--base", base, "u"}
             << "服务地址必须以 http:// 或 https:// 开头, 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 \""
                 + QByteArray(base) + "\"";
+
+    // --watch refuses what --query refuses, in the same words, and an interval out of its range.
+    const Bytes watch{"--watch", "--base", "http://127.0.0.1:1"};
+    QTest::newRow("watch, empty name among several")
+        << watch + Bytes{"a", ""} << QByteArray("请输入用户名 (第 2 个用户名是空的)");
+    QTest::newRow("watch without a name") << Bytes{"--watch", "--interval", "5"} << QByteArray("缺少用户名");
+    QTest::newRow("watch, jobs") << watch + Bytes{"--jobs", "33", "u"}
+                                 << QByteArray("同时查询的数目只能是 1 到 32 之间的整数, 不能是 \"33\"");
+    QTest::newRow("watch, timeout") << watch + Bytes{"--timeout", "0", "u"}
+                                    << QByteArray("等待时间只能是 1 到 86400 之间的整数秒, 不能是 \"0\"");
+    QTest::newRow("watch, base") << watch + Bytes{"--base", "ftp://127.0.0.1", "u"}
+                                 << QByteArray("不能是 \"ftp://127.0.0.1\"");
+    QTest::newRow("watch and query") << Bytes{"--watch", "--query", "u"}
+                                     << QByteArray("--watch 不能与 --query 一起使用");
+    QTest::newRow("encode and watch") << Bytes{"-e", "u", "--watch"}
+                                      << QByteArray("--encode 不能与 --watch 一起使用");
+    QTest::newRow("watch with a generation option")
+        << Bytes{"--watch", "-u", "u"} << QByteArray("--watch 不能与 --ubb 一起使用");
+    QTest::newRow("interval without a watch")
+        << Bytes{"-q", "--interval", "5", "u"} << QByteArray("--interval 只能与 --watch 一起使用");
+    QTest::newRow("interval without a value") << watch + Bytes{"u", "--interval"} << QByteArray("--interval 后面缺少值");
+    for (const char* interval : {"0", "-1", "", "1.5", "60s", "+5", "86401", "99999999999999999999"})
+        QTest::addRow("interval \"%s\"", interval)
+            << watch + Bytes{"--interval", interval, "u"}
+            << "每轮查询的间隔只能是 1 到 86400 之间的整数秒, 不能是 \"" + QByteArray(interval) + "\"";
 }
 
 void TestCommandLine::refusals()
@@ -243,6 +270,36 @@ void TestCommandLine::queryOptions()
     QCOMPARE(line->timeoutSeconds, timeoutSeconds);
     QCOMPARE(line->jobs, jobs);
     QCOMPARE(QString::fromStdU16String(line->presenceBaseUrl), base);
+    QCOMPARE(Names(line->names), QStringList{"u"});
+}
+
+void TestCommandLine::watchOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("intervalSeconds");
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<int>("jobs");
+
+    QTest::newRow("defaults") << QStringList{"--watch", "u"} << 60 << 10 << 4;
+    QTest::newRow("one second") << QStringList{"u", "--watch", "--interval=1"} << 1 << 10 << 4;
+    QTest::newRow("a day at most") << QStringList{"--watch", "--interval", "86400", "u"} << 86400 << 10 << 4;
+    QTest::newRow("the query's options")
+        << QStringList{"--watch", "--interval", "5", "--timeout", "2", "--jobs", "8", "u"} << 5 << 2 << 8;
+}
+
+void TestCommandLine::watchOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, intervalSeconds);
+    QFETCH(int, timeoutSeconds);
+    QFETCH(int, jobs);
+    const auto parsed = Parse(arguments);
+    const auto* line = std::get_if<CommandLine>(&parsed);
+    QVERIFY(line);
+    QCOMPARE(line->mode, CommandMode::Watch);
+    QCOMPARE(line->intervalSeconds, intervalSeconds);
+    QCOMPARE(line->timeoutSeconds, timeoutSeconds);
+    QCOMPARE(line->jobs, jobs);
     QCOMPARE(Names(line->names), QStringList{"u"});
 }
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
@@ -52,7 +55,7 @@ QList<Example> ManPageExamples()
 QString OnLoopback(QString command, const QString& base)
 {
     static const QRegularExpression givenBase(QStringLiteral(R"(--base \S+)"));
-    static const QRegularExpression asking(QStringLiteral(R"((^| )(--query|-q) )"));
+    static const QRegularExpression asking(QStringLiteral(R"((^| )(--query|-q|--watch) )"));
     if (command.contains(givenBase))
         return command.replace(givenBase, "--base " + base);
     return command.replace(asking, "\\1\\2 --base " + base + ' ');
@@ -77,6 +80,19 @@ void TestDocumentedExamples::examples_data()
         QTest::newRow(qPrintable(example.where)) << example.command;
 }
 
+// A watch never ends by itself: it runs in rounds of a second under timeout, which ends it
+// with SIGINT after 5 s, and seat03 goes offline after 1.5 s so that a filter for seats that
+// went offline has a line to print.
+QString AsWatch(QString command)
+{
+    static const QRegularExpression interval(QStringLiteral(R"(--interval \d+)"));
+    if (command.contains(interval))
+        command.replace(interval, "--interval 1");
+    else
+        command.replace("--watch ", "--watch --interval 1 ");
+    return "timeout --preserve-status -s INT 5 \"$0\" " + command;
+}
+
 // Each runs as written, from a folder with the seats.txt the examples name; every name is
 // online, so a query exits 0 as a generation does.
 void TestDocumentedExamples::examples()
@@ -92,14 +108,28 @@ void TestDocumentedExamples::examples()
     seats.close();
 
     const QString asRun = OnLoopback(command.section(' ', 1), server.url());
+    const bool watching = asRun.contains("--watch ");
+    const bool piped = asRun.contains(" | ");
+    std::jthread offline;
+    if (watching) {
+        offline = std::jthread([&server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            server.setRoute("/online.ww?v=2&uid=seat03&s=1", ScriptedResponse::redirect(302, "/badge/77-18.gif"));
+        });
+        server.setRoute("/badge/77-18.gif", ScriptedResponse::ok("image/gif", Gif));
+    }
     QProcess process;
     process.setWorkingDirectory(folder.path());
-    process.start("/bin/sh", {"-c", "exec \"$0\" " + asRun, CORVELLA_CODE_PROGRAM});
+    process.start("/bin/sh", {"-c", watching ? AsWatch(asRun) : "exec \"$0\" " + asRun, CORVELLA_CODE_PROGRAM});
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.readAllStandardError(), QByteArray());
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(!process.readAllStandardOutput().isEmpty());
+    // A watch ended by SIGINT, unless a filter after it has the last word.
+    QCOMPARE(process.exitCode(), watching && !piped ? 130 : 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QVERIFY(!out.isEmpty());
+    if (watching && piped)
+        QVERIFY2(out.contains("seat03") && !out.contains("seat01"), out.constData());
     if (asRun.contains("--base "))
         QVERIFY2(!server.requests().isEmpty(), qPrintable(asRun));
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(StatusLoad::Failure)
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
 
@@ -70,6 +71,7 @@ private slots:
     void redirects_data();
     void redirects();
     void redirectToAnotherServer();
+    void sameLocationFromEachOrigin();
     void redirectLimit_data();
     void redirectLimit();
     void redirectLoop();
@@ -86,8 +88,10 @@ private slots:
     void wireForm();
     void browserHeadersOnEveryHop();
     void repliesAreReleased();
-    void endlessBodiesAreNeverRead_data();
-    void endlessBodiesAreNeverRead();
+    void endlessBodiesAreCutOff_data();
+    void endlessBodiesAreCutOff();
+    void connectionsAfterBodies_data();
+    void connectionsAfterBodies();
     void endings_data();
     void endings();
     void libcurlLoadedWhenWanted_data();
@@ -205,6 +209,23 @@ void TestStatusBrowser::redirectToAnotherServer()
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/hop")), other.url("/77-19.gif"));
     QCOMPARE(m_server->targets(), QByteArrayList{"/hop"});
     QCOMPARE(other.targets(), QByteArrayList{"/77-19.gif"});
+}
+
+// The same Location, "/c.gif", leads each origin to its own image, and keeps the user
+// part of the address it came from.
+void TestStatusBrowser::sameLocationFromEachOrigin()
+{
+    LoopbackHttpServer other;
+    other.setRoute("/b", ScriptedResponse::redirect(302, "/c.gif"));
+    other.setRoute("/c.gif", ScriptedResponse::ok("image/gif", Gif));
+    const QString withUser = m_server->url("/b").replace("http://", "http://user@");
+
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/b")), m_server->url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*m_browser, other.url("/b?again")), other.url("/c.gif"));
+    QCOMPARE(NavigateAndComplete(*m_browser, withUser), m_server->url("/c.gif").replace("http://", "http://user@"));
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/b#part")), m_server->url("/c.gif#part"));
+    QCOMPARE(other.targets(), (QByteArrayList{"/b?again", "/c.gif"}));
+    QCOMPARE(m_server->targets().count("/c.gif"), 3);
 }
 
 void TestStatusBrowser::redirectLimit_data()
@@ -422,7 +443,7 @@ void TestStatusBrowser::repliesAreReleased()
     QCOMPARE(m_browser->findChildren<QSocketNotifier*>().size(), 0);
 }
 
-void TestStatusBrowser::endlessBodiesAreNeverRead_data()
+void TestStatusBrowser::endlessBodiesAreCutOff_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("location");
@@ -438,7 +459,7 @@ void TestStatusBrowser::endlessBodiesAreNeverRead_data()
 
 // The server sends each body for as long as the browser reads it: the document completes
 // once all the same, and the browser closes each of these connections.
-void TestStatusBrowser::endlessBodiesAreNeverRead()
+void TestStatusBrowser::endlessBodiesAreCutOff()
 {
     QFETCH(QString, address);
     QFETCH(QString, location);
@@ -447,6 +468,54 @@ void TestStatusBrowser::endlessBodiesAreNeverRead()
     QCOMPARE(NavigateAndComplete(*m_browser, m_server->url(address)), m_server->url(location));
     QCOMPARE(m_server->requests().size(), requests);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->endlessAnswersOpen(), 0, CompletionTimeout);
+}
+
+void TestStatusBrowser::connectionsAfterBodies_data()
+{
+    QTest::addColumn<ScriptedResponse>("redirect");
+    QTest::addColumn<ScriptedResponse>("badge");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<int>("connections");
+
+    using R = ScriptedResponse;
+    QByteArray badge = Gif;
+    badge.append(1024 - badge.size(), '\0');
+    const QByteArray large(64 * 1024, 'x');
+    const R toBadge = R::redirect(302, "/r.gif");
+    const R image = R::ok("image/gif", badge);
+    // Read to their end, so one connection serves every navigation.
+    QTest::newRow("badge of 1 KB") << toBadge << image << 200 << 1;
+    QTest::newRow("chunked badge") << toBadge << image.withChunkedBody() << 200 << 1;
+    QTest::newRow("redirect with a page") << toBadge.withBody("<html><body>moved</body></html>") << image << 200 << 1;
+    QTest::newRow("error page") << toBadge << R::status(404).withBody("<html><body>gone</body></html>") << 404 << 1;
+    // Cut off at the headers as before: each navigation needs a connection of its own.
+    QTest::newRow("badge above the bound") << toBadge << R::ok("image/gif", large) << 200 << 4;
+    QTest::newRow("chunked above the bound") << toBadge << R::ok("image/gif", large).withChunkedBody() << 200 << 4;
+    QTest::newRow("endless badge") << toBadge << image.withEndlessBody() << 200 << 4;
+    // The window sets no time limit: a body that stops short still completes.
+    QTest::newRow("badge that stops short") << toBadge << image.withDeclaredLength(1025) << 200 << 4;
+    // Each redirect's connection is closed; its badge's serves the next redirect.
+    QTest::newRow("redirect that stops short")
+        << toBadge.withBody("moved").withDeclaredLength(100) << image << 200 << 5;
+}
+
+// A body is read only so that its connection serves the next navigation; what completes,
+// and when, is decided by the headers.
+void TestStatusBrowser::connectionsAfterBodies()
+{
+    QFETCH(ScriptedResponse, redirect);
+    QFETCH(ScriptedResponse, badge);
+    QFETCH(int, httpStatus);
+    QFETCH(int, connections);
+    m_server->setRoute("/r", redirect);
+    m_server->setRoute("/r.gif", badge);
+
+    for (int navigation = 0; navigation < 4; ++navigation) {
+        QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/r")), m_server->url("/r.gif"));
+        QCOMPARE(m_browser->lastLoad().httpStatus, httpStatus);
+    }
+    QCOMPARE(m_server->requests().size(), 8);
+    QCOMPARE(m_server->connectionsAccepted(), connections);
 }
 
 void TestStatusBrowser::endings_data()

@@ -13,8 +13,10 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
     , m_defaultRoute(ScriptedResponse::status(404))
 {
     connect(m_listener, &QTcpServer::newConnection, m_listener, [this] {
-        while (QTcpSocket* socket = m_listener->nextPendingConnection())
+        while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+            m_connectionsAccepted.ref();
             new LoopbackConnection(socket, *this, m_listener);
+        }
     });
     m_listener->moveToThread(&m_thread);
     m_thread.start();
@@ -82,6 +84,11 @@ void LoopbackHttpServer::stopListening()
 int LoopbackHttpServer::endlessAnswersOpen() const
 {
     return m_endlessAnswersOpen.loadAcquire();
+}
+
+int LoopbackHttpServer::connectionsAccepted() const
+{
+    return m_connectionsAccepted.loadAcquire();
 }
 
 ScriptedResponse LoopbackHttpServer::respond(const RecordedRequest& request)

@@ -44,6 +44,8 @@ public:
 
     // Endless responses whose connection neither side has closed yet.
     int endlessAnswersOpen() const;
+    // Connections accepted so far.
+    int connectionsAccepted() const;
 
 signals:
     // Delivered on the test's thread, after the request is in requests().
@@ -62,4 +64,5 @@ private:
     ScriptedResponse m_defaultRoute;
     QList<RecordedRequest> m_requests;
     QAtomicInt m_endlessAnswersOpen;
+    QAtomicInt m_connectionsAccepted;
 };

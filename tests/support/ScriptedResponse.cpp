@@ -101,6 +101,20 @@ ScriptedResponse ScriptedResponse::withEndlessBody() const
     return copy;
 }
 
+ScriptedResponse ScriptedResponse::withChunkedBody() const
+{
+    ScriptedResponse copy = *this;
+    copy.m_framing = Framing::Chunked;
+    return copy;
+}
+
+ScriptedResponse ScriptedResponse::withDeclaredLength(qsizetype length) const
+{
+    ScriptedResponse copy = *this;
+    copy.m_declaredLength = length;
+    return copy;
+}
+
 ScriptedResponse ScriptedResponse::withEndlessHeaders() const
 {
     ScriptedResponse copy = *this;
@@ -138,7 +152,14 @@ QByteArray ScriptedResponse::toWire() const
     case Endless::No:
         break;
     }
-    wire += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
+    if (m_framing == Framing::Chunked) {
+        wire += "Transfer-Encoding: chunked\r\n\r\n";
+        if (!m_body.isEmpty())
+            wire += QByteArray::number(m_body.size(), 16) + "\r\n" + m_body + "\r\n";
+        return wire + "0\r\n\r\n";
+    }
+    const qsizetype length = m_declaredLength < 0 ? m_body.size() : m_declaredLength;
+    wire += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
     return wire + m_body;
 }
 

@@ -27,6 +27,10 @@ public:
     ScriptedResponse withBody(const QByteArray& body) const;
     // A chunked body without end instead of the scripted one.
     ScriptedResponse withEndlessBody() const;
+    // The scripted body sent chunked, in one chunk, then the last chunk.
+    ScriptedResponse withChunkedBody() const;
+    // Content-Length says length, whatever the body is: a longer one never ends.
+    ScriptedResponse withDeclaredLength(qsizetype length) const;
     // After the scripted status line and headers, more header lines without end.
     ScriptedResponse withEndlessHeaders() const;
     // Sent this long after the request is in, as from a busy service.
@@ -34,7 +38,8 @@ public:
 
     Kind kind() const;
     std::chrono::milliseconds delay() const;
-    // Status line, headers, Content-Length and body; the connection stays open afterwards.
+    // Status line, headers, Content-Length (or the chunked framing) and body; the connection
+    // stays open afterwards.
     // For an endless response only what comes before the endless part.
     QByteArray toWire() const;
     // What follows toWire() again and again, as fast as the client reads; empty when the
@@ -43,6 +48,7 @@ public:
 
 private:
     enum class Endless { No, Headers, Body };
+    enum class Framing { Length, Chunked };
 
     explicit ScriptedResponse(Kind kind, int code = 0);
 
@@ -52,4 +58,7 @@ private:
     std::chrono::milliseconds m_delay{0};
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
+    Framing m_framing = Framing::Length;
+    // Sent as Content-Length instead of the body's size; -1: the body's size.
+    qsizetype m_declaredLength = -1;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/OutputBuffer.h"
+#include "presence/CurlApi.h"
+
+#include <string>
+#include <variant>
+
+namespace ExitCode {
+constexpr int Usage = 2;
+constexpr int Output = 1;
+constexpr int Online = 0;
+constexpr int Offline = 1;
+// Anything but a known state: no answer in time, no libcurl, a result that could not be written.
+constexpr int Unknown = 3;
+} // namespace ExitCode
+
+// The status address of a name as written, for the service the command line names.
+std::string StatusAddressOf(const CommandLine& line, std::string_view name);
+
+// Asks for every name once and prints each state, in input order. One name keeps the exit
+// codes of one query; several give 0 when every name got an answer and 3 when any did not.
+// Each name without an answer gets one line on stderr saying why, or its JSON object does.
+// curl is libcurl, or why it could not be loaded.
+int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl);

@@ -1,0 +1,286 @@
+#include "cli/SeatWatch.h"
+
+#include "cli/JsonObject.h"
+#include "cli/PrintableText.h"
+#include "cli/StatusAnswer.h"
+#include "core/Utf16Text.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr int RetriesBeforeUnknown = 2;
+// Once awake, the slots due within this much start too: many names a round then cost a
+// wake-up for a handful of requests, not one each, and the round still keeps its pace.
+constexpr std::chrono::milliseconds SlotBatch{50};
+constexpr std::chrono::seconds LongestDownPause{600};
+// A wait with nothing else to end it; a signal still does.
+constexpr std::chrono::milliseconds LongestWait{std::chrono::hours(24)};
+
+// 2026-12-18T09:30:05+08:00
+std::string LocalIsoTime(std::chrono::system_clock::time_point at)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string stamped(text, length);
+    // strftime gives +0800.
+    if (stamped.size() >= 5)
+        stamped.insert(stamped.size() - 2, ":");
+    return stamped;
+}
+
+std::chrono::milliseconds WaitUntil(std::chrono::steady_clock::time_point due, std::chrono::steady_clock::time_point now)
+{
+    // Rounded up, so a wait never ends just before what it waits for.
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(due - now), std::chrono::milliseconds(0));
+}
+
+} // namespace
+
+SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, std::vector<WatchedName> names,
+                     OutputBuffer& out, WatchClock& clock, Note note)
+    : m_settings(settings)
+    , m_out(out)
+    , m_clock(clock)
+    , m_note(std::move(note))
+    , m_loads(curl, *this)
+{
+    replaceNames(std::move(names));
+}
+
+WatchEnd SeatWatch::run(WatchSignals& signals, const Reread& reread)
+{
+    m_firstLines.emplace([this](std::size_t seat, const PresenceAnswer& answer) {
+        return printLine(seat, answer, std::nullopt);
+    });
+    startRound(m_clock.now());
+    for (;;) {
+        if (m_outputFailed)
+            return WatchEnd::OutputFailed;
+        if (signals.stopRequested())
+            return WatchEnd::Stopped;
+        if (signals.takeReread()) {
+            if (std::optional<std::vector<WatchedName>> names = reread())
+                m_nextNames = std::move(names);
+        }
+        if (!m_roundOpen && m_clock.now() >= m_nextRound)
+            startRound(m_clock.now());
+        startDue();
+        if (roundComplete())
+            endRound();
+        else
+            waitOnce();
+    }
+}
+
+void SeatWatch::watchSocket(curl_socket_t socket, int what)
+{
+    if (what == CURL_POLL_REMOVE)
+        m_sockets.erase(socket);
+    else
+        m_sockets[socket] = short(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+}
+
+void SeatWatch::watchTimer(long milliseconds)
+{
+    if (milliseconds < 0)
+        m_curlTimer.reset();
+    else
+        m_curlTimer = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+void SeatWatch::loadFinished(std::size_t seat, const StatusLoad& load)
+{
+    --m_inFlight;
+    const PresenceAnswer answer = AnswerOf(load, m_settings.timeoutSeconds);
+    Seat& asked = m_seats[seat];
+    // One lost answer does not make a seat flap; a probe of a service that is down is not repeated.
+    if (answer.state == PresenceState::Unknown && !m_probe && asked.failures < RetriesBeforeUnknown) {
+        ++asked.failures;
+        m_retries.push_back({m_clock.now() + std::chrono::seconds(1 << (asked.failures - 1)), seat});
+        return;
+    }
+    asked.failures = 0;
+    settle(seat, answer);
+}
+
+void SeatWatch::startRound(TimePoint at)
+{
+    m_roundOpen = true;
+    m_roundStart = at;
+    m_roundSize = m_probe ? 1 : m_seats.size();
+    m_nextSlot = 0;
+    m_anyAnswered = false;
+}
+
+SeatWatch::TimePoint SeatWatch::slotTime(std::size_t slot) const
+{
+    // In floating point: an interval in nanoseconds times millions of slots overflows 64 bits.
+    const auto interval = std::chrono::duration<double, std::nano>(m_settings.interval);
+    return m_roundStart
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval * double(slot)
+                                                                           / double(m_roundSize));
+}
+
+void SeatWatch::startDue()
+{
+    if (!m_roundOpen)
+        return;
+    const TimePoint now = m_clock.now();
+    const TimePoint batchEnd = now + SlotBatch;
+    while (m_inFlight < m_settings.jobs) {
+        std::size_t seat;
+        const auto retry = std::min_element(m_retries.begin(), m_retries.end(),
+                                            [](const Retry& a, const Retry& b) { return a.due < b.due; });
+        if (retry != m_retries.end() && retry->due <= now) {
+            seat = retry->seat;
+            m_retries.erase(retry);
+        } else if (m_nextSlot < m_roundSize && slotTime(m_nextSlot) <= batchEnd) {
+            seat = m_probe ? *m_probe : m_nextSlot;
+            ++m_nextSlot;
+        } else {
+            return;
+        }
+        ++m_inFlight;
+        m_loads.start(seat, m_seats[seat].name.statusAddress, std::chrono::seconds(m_settings.timeoutSeconds));
+    }
+}
+
+bool SeatWatch::roundComplete() const
+{
+    return m_roundOpen && m_nextSlot == m_roundSize && m_retries.empty() && m_inFlight == 0;
+}
+
+void SeatWatch::endRound()
+{
+    const TimePoint now = m_clock.now();
+    m_roundOpen = false;
+    m_firstLines.reset();
+    if (!m_anyAnswered) {
+        if (!m_probe) {
+            m_note("corvella-code: 这一轮每个用户名都没有得到回答, 服务像是停了: 暂停查询整份名单, "
+                   "之后隔一段时间 (每次加倍, 最长 10 分钟) 只试一个用户名");
+            m_downPause = m_settings.interval;
+        }
+        m_downPause = std::min(m_downPause * 2, std::max(m_settings.interval, LongestDownPause));
+        m_probe = m_probe ? (*m_probe + 1) % m_seats.size() : 0;
+        m_nextRound = now + m_downPause;
+    } else if (m_probe) {
+        m_note("corvella-code: 服务又有回答了, 恢复每轮查询整份名单");
+        m_probe.reset();
+        m_nextRound = now;
+    } else {
+        const TimePoint due = m_roundStart + m_settings.interval;
+        // The last name's slot is a spacing before the end, so a round of many names always
+        // ends a little late; only a delay the user would notice is worth a word.
+        if (now > due + std::chrono::milliseconds(m_settings.interval) / 100 && !m_overrunSaid) {
+            m_note("corvella-code: 一轮查询用的时间比 --interval 长: 下一轮在上一轮结束后立即开始, 不会重叠");
+            m_overrunSaid = true;
+        }
+        m_nextRound = std::max(due, now);
+    }
+    if (m_nextNames) {
+        replaceNames(std::move(*m_nextNames));
+        m_nextNames.reset();
+    }
+}
+
+std::optional<SeatWatch::TimePoint> SeatWatch::nextDue() const
+{
+    if (!m_roundOpen)
+        return m_nextRound;
+    if (m_inFlight >= m_settings.jobs)
+        return std::nullopt;
+    std::optional<TimePoint> due;
+    if (m_nextSlot < m_roundSize)
+        due = slotTime(m_nextSlot);
+    for (const Retry& retry : m_retries)
+        due = due ? std::min(*due, retry.due) : retry.due;
+    return due;
+}
+
+void SeatWatch::waitOnce()
+{
+    std::chrono::milliseconds timeout = LongestWait;
+    if (const std::optional<TimePoint> due = nextDue())
+        timeout = std::min(timeout, WaitUntil(*due, m_clock.now()));
+    if (m_curlTimer)
+        timeout = std::min(timeout, WaitUntil(*m_curlTimer, std::chrono::steady_clock::now()));
+    m_polled.clear();
+    for (const auto& [socket, events] : m_sockets)
+        m_polled.push_back({socket, events, 0});
+    m_clock.wait(m_polled, timeout);
+    for (const pollfd& socket : m_polled) {
+        if (!socket.revents)
+            continue;
+        const int events = ((socket.revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0)
+            | ((socket.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
+            | ((socket.revents & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
+        // An earlier one of this wait may have ended the load that watched it.
+        if (m_sockets.contains(socket.fd))
+            m_loads.socketReady(socket.fd, events);
+    }
+    if (m_curlTimer && std::chrono::steady_clock::now() >= *m_curlTimer) {
+        m_curlTimer.reset();
+        m_loads.timerFired();
+    }
+}
+
+void SeatWatch::settle(std::size_t seat, const PresenceAnswer& answer)
+{
+    m_anyAnswered = m_anyAnswered || answer.state != PresenceState::Unknown;
+    Seat& settled = m_seats[seat];
+    const std::optional<PresenceState> previous = settled.shown;
+    settled.shown = answer.state;
+    if (!previous && m_firstLines)
+        m_firstLines->deliver(seat, answer);
+    else if (previous != answer.state)
+        printLine(seat, answer, previous);
+}
+
+bool SeatWatch::printLine(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous)
+{
+    const std::string time = LocalIsoTime(m_clock.wallNow());
+    const std::string& name = m_seats[seat].name.name;
+    const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
+    std::string line;
+    if (m_settings.json) {
+        JsonObject object;
+        object.add("time", time).add("name", name).add("state", StateName(answer.state));
+        if (previous)
+            object.add("previous", StateName(*previous));
+        object.add("text", text);
+        if (!answer.reason.empty())
+            object.add("reason", PrintableText(answer.reason));
+        line = object.line();
+    } else {
+        line = time + "\t" + PrintableText(name) + "\t" + text;
+        if (!answer.reason.empty())
+            line += "\t" + PrintableText(answer.reason);
+        line += "\n";
+    }
+    if (!m_out.write(line) || !m_out.flush())
+        m_outputFailed = true;
+    return !m_outputFailed;
+}
+
+void SeatWatch::replaceNames(std::vector<WatchedName> names)
+{
+    // A seat that stays keeps what it showed; a new one starts with its first state line.
+    std::map<std::string_view, std::optional<PresenceState>> shown;
+    for (const Seat& seat : m_seats)
+        shown.emplace(seat.name.name, seat.shown);
+    std::vector<Seat> seats;
+    seats.reserve(names.size());
+    for (WatchedName& name : names) {
+        const auto found = shown.find(name.name);
+        seats.push_back({std::move(name), found == shown.end() ? std::nullopt : found->second, 0});
+    }
+    m_seats = std::move(seats);
+    if (m_probe && *m_probe >= m_seats.size())
+        m_probe = 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/OutputBuffer.h"
+#include "cli/SeatWatch.h"
+#include "cli/WatchClock.h"
+#include "cli/WatchSignals.h"
+#include "presence/CurlApi.h"
+
+#include <string>
+#include <variant>
+
+enum class WatchOutcome { Stopped, OutputFailed, NoQueryModule };
+
+// --watch for the names of line, until signals stop it or output fails. SIGHUP reads a
+// --names file again (the new list from the next round on); with names as arguments or
+// from standard input it says there is nothing to read again. Messages go to note. A
+// reader that went away ends it without a message; any other output failure says why.
+WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
+                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note);
