@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the folder rule against CMake's code model: each folder of ours holds one library (a
-program may stand beside it), the folders include each other without a cycle, and no file
-includes, directly or through a header of ours, what its target's links leave out.
+program or module may stand beside it) and every file there is in a target, the folders include
+each other without a cycle, no file includes, directly or through a header of ours, a header of
+ours or a Qt module its target's links leave out, and the headers of a system library outside
+Qt are included in one folder alone.
 
 The rule is read from the build, not written here: the sources configured afresh (without the
 tests and benchmarks) into a temporary folder, CMake's file API gives each target's folder and
@@ -99,9 +101,10 @@ def check(targets, texts, system_libraries, source, qt_headers):
                  for target in targets}
     qt_modules = {target.name: {p.name for p in target.includes if p.parent == qt_headers} for target in targets}
 
+    # A file as it is included: from the source root, or a generated one from its include folder.
     def shown(path):
         for root in (source, *{p for t in targets for p in t.includes}):
-            if path.is_relative_to(root) and root != qt_headers.parent:
+            if path.is_relative_to(root):
                 return str(path.relative_to(root))
         return str(path)
 
@@ -126,8 +129,7 @@ def check(targets, texts, system_libraries, source, qt_headers):
                 return candidate
         return None
 
-    # What each file of ours includes: its own files, and the Qt modules and libraries of its
-    # own system includes, through the headers of ours it includes as well.
+    # What each file of ours includes itself: headers of ours, and Qt modules.
     direct = {}
     for path, text in texts.items():
         target = owner[path]
@@ -151,6 +153,7 @@ def check(targets, texts, system_libraries, source, qt_headers):
                     modules.add(module)
         direct[path] = (ours, modules)
 
+    # The Qt modules a file needs, through the headers of ours it includes as well.
     uses = {}
 
     def used(path, seen=()):
