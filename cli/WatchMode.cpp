@@ -2,6 +2,7 @@
 
 #include "cli/NameList.h"
 #include "cli/QueryMode.h"
+#include "presence/NoAnswerReason.h"
 
 #include <time.h>
 
@@ -23,7 +24,7 @@ WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::var
 {
     const auto* api = std::get_if<CurlApi>(&curl);
     if (!api) {
-        note("corvella-code: 无法载入查询模块: " + std::get<std::string>(curl));
+        note("corvella-code: " + NoAnswerReason(WithoutQueryModule(std::get<std::string>(curl)), line.timeoutSeconds));
         return WatchOutcome::NoQueryModule;
     }
     // The lines' local time follows TZ as it is at the start.

@@ -1,6 +1,6 @@
 // Renders the main window as a user first sees it and saves it as a PNG.
-#include "main_window/Form1.h"
 #include "application/Application.h"
+#include "main_window/Form1.h"
 
 #include <QApplication>
 #include <QTimer>

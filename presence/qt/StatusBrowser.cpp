@@ -1,7 +1,7 @@
 #include "presence/qt/StatusBrowser.h"
 
-#include "presence/loaded_curl/LoadedCurlApi.h"
 #include "presence/WebAddress.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <QSocketNotifier>
 
@@ -53,10 +53,8 @@ void StatusBrowser::Navigate(const QString& address)
     Stop();
     m_loading = true;
     if (const std::string reason = startLoads(); !reason.empty()) {
-        m_refused = StatusLoad();
+        m_refused = WithoutQueryModule(reason);
         m_refused.locationUrl = m_location = address.toStdString();
-        m_refused.failure = StatusLoad::Failure::Network;
-        m_refused.networkError = "无法载入查询模块: " + reason;
         m_refusal.start(0);
         return;
     }

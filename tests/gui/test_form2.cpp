@@ -1,9 +1,9 @@
+#include "application/Application.h"
 #include "browser/PreviewBrowser.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "application/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 

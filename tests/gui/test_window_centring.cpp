@@ -1,5 +1,5 @@
-#include "main_window/Form1.h"
 #include "application/Application.h"
+#include "main_window/Form1.h"
 #include "platform/layout/LayoutScale.h"
 #include "preview_window/Form2.h"
 

@@ -209,8 +209,8 @@ void TestBuildSwitches::hardening_data()
                            << linkFlags + QStringList{"-Wl,--as-needed"};
     QTest::newRow("the release's own flags")
         << "Release" << QStringList() << releaseAdds << QStringLiteral("dpkg-buildflags")
-        << releaseCompileFlags + compileFlags << QStringList()
-        << QStringList{"-Wl,--as-needed"} + linkFlags << QStringList();
+        << releaseCompileFlags + compileFlags << QStringList() << QStringList{"-Wl,--as-needed"} + linkFlags
+        << QStringList();
     QTest::newRow("without dpkg-buildflags")
         << "Release" << noDpkgBuildflags << releaseAdds << QString() << compileFlags
         << releaseCompileFlags + QStringList{"-Wdate-time"} << linkFlags << QStringList{"-Wl,--as-needed"};
@@ -220,8 +220,7 @@ void TestBuildSwitches::hardening_data()
                        "-fcf-protection=none",
                        "LDFLAGS=-Wl,-z,norelro -Wl,-z,lazy", releaseAdds.first()}
         << QString() << QStringList{"-fstack-protector-all", "-D_FORTIFY_SOURCE=3", "-Wno-error=format-security"}
-        << compileFlags + QStringList{"-fcf-protection"} << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"}
-        << linkFlags;
+        << compileFlags + QStringList{"-fcf-protection"} << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"} << linkFlags;
     QTest::newRow("the environment adds to ours")
         << "Release" << QStringList() << QStringList{"CXXFLAGS=-fstack-clash-protection", "LDFLAGS=-Wl,--as-needed"}
         << QString() << QStringList{"-fstack-clash-protection"} + compileFlags << QStringList()
