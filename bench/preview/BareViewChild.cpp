@@ -2,10 +2,10 @@
 //   first | later   milliseconds from making the view to the page loaded (later: after a
 //                   warm-up load). Made, shown and loaded, as each preview window does with
 //                   its browser.
+#include "application/Application.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
-#include "platform/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,15 +11,15 @@
 //   module-load     milliseconds the click waits to load the module when nothing came before
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
+#include "application/Application.h"
+#include "application/WebEngineSetup.h"
 #include "bench/ProcessMemory.h"
-#include "browser/WebEngineSetup.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "modules/ModuleLoader.h"
 #include "modules/PreviewWindowInterface.h"
-#include "platform/Application.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
+#include "application/Application.h"
 #include "browser/HtmlDocument.h"
 #include "browser/PreviewBrowser.h"
-#include "platform/Application.h"
 #include "tests/gui_support/EchoPageServer.h"
 
 #include "tests/gui_support/WebTestHelpers.h"

@@ -1,6 +1,6 @@
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageErrorReason.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <QDir>
 #include <QElapsedTimer>

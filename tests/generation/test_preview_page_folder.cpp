@@ -3,7 +3,7 @@
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageErrorReason.h"
 #include "generation/PreviewPageFolder.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 #include "tests/support/AccessList.h"
 
 #include <QDir>

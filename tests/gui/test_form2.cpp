@@ -1,10 +1,10 @@
+#include "application/Application.h"
 #include "browser/PreviewBrowser.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageErrorReason.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 

@@ -1,13 +1,13 @@
 // The preview shows a hover text as it was typed, whatever the locale's character set. Run
 // once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
 // as the program is started on a user's desktop.
+#include "application/Application.h"
 #include "browser/PreviewBrowser.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageErrorReason.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 
