@@ -86,7 +86,7 @@ std::unique_ptr<PreviewBrowser> ShownBrowser(const QString& pathOrAddress)
         qWarning("browser not exposed");
     QSignalSpy loaded(browser.get(), &PreviewBrowser::DownloadComplete);
     browser->Navigate(pathOrAddress);
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
+    if (!WaitUntil([&] { return loaded.count() > 0; }))
         qWarning("page not loaded: %s", qPrintable(pathOrAddress));
     return browser;
 }

@@ -185,7 +185,7 @@ std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("preview not exposed");
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
+    if (!WaitUntil([&] { return loaded.count() > 0; }))
         qWarning("preview page not loaded");
     return form;
 }
