@@ -132,6 +132,9 @@ private:
     // Clicks the badge once it has loaded, where the user sees it.
     static void clickTheBadge(Form2* form);
     static QLabel* label(Form2* form);
+    // A move to the widget's window alone: the pointer of the display is shared with other
+    // tests' windows, which may lie over this one.
+    static void moveOnto(QWidget* widget, QPoint position);
 
     QTemporaryDir m_folder;
     EchoPageServer m_server;
@@ -226,6 +229,12 @@ QLabel* TestForm2::label(Form2* form)
     if (!found)
         qFatal("no Label1");
     return found;
+}
+
+void TestForm2::moveOnto(QWidget* widget, QPoint position)
+{
+    QWidget* window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, position));
 }
 
 void TestForm2::windowAsLaidOut()
@@ -545,9 +554,9 @@ void TestForm2::refreshLabelColoursAndReload()
     // From the bar, so that the label sees a move even when the pointer was left on it; the
     // bar's move must have arrived first, or the two fold into none.
     const MoveCounter barMoves(bar);
-    QTest::mouseMove(bar, onBar);
+    moveOnto(bar, onBar);
     QTRY_VERIFY_WITH_TIMEOUT(barMoves.count() > 0, WebTimeout);
-    QTest::mouseMove(refresh, onLabel);
+    moveOnto(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(textPixels(skinBlue), 0);
 
@@ -563,12 +572,12 @@ void TestForm2::refreshLabelColoursAndReload()
     // No release handling: still green.
     QVERIFY(textPixels(green) > 0);
 
-    QTest::mouseMove(bar, onBar);
+    moveOnto(bar, onBar);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(black) > 0, WebTimeout);
     QCOMPARE(textPixels(green), 0);
     QCOMPARE(textPixels(skinBlue), 0);
 
-    QTest::mouseMove(refresh, onLabel);
+    moveOnto(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(loaded.count(), 1);
 }
