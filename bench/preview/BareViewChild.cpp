@@ -3,7 +3,7 @@
 //                   warm-up load). Made, shown and loaded, as each preview window does with
 //                   its browser.
 #include "application/Application.h"
-#include "core/Configuration.h"
+#include "bench/preview/LoopbackPresence.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
 
@@ -43,7 +43,8 @@ int main(int argc, char* argv[])
     }
     Application application(argc, argv);
     QTemporaryDir folder;
-    const std::u16string code = BuildContactCode(PresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
+    const std::u16string code = BuildContactCode(LoopbackPresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html,
+                                                 u"");
     if (!WritePreviewPage(folder.path().toStdU16String(), code))
         return 1;
     const QString page = QString::fromStdU16String(PreviewPagePath(folder.path().toStdU16String()));

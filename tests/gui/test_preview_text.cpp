@@ -117,7 +117,7 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
     QVERIFY(browser);
     QSignalSpy loaded(browser, &PreviewBrowser::DownloadComplete);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, WebTimeout);
+    QVERIFY(WaitUntil([&] { return loaded.count() > 0; }));
     QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').title")).toString(), hover);
     QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt")).toString(), hover);
 }
