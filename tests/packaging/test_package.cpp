@@ -147,27 +147,58 @@ void TestPackage::programsAndModulesHardened_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fortified");
+    QTest::addColumn<QStringList>("startFiles");
 
-    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true;
+    // The C library's and the compiler's start files the linker puts in beside our objects.
+    const QStringList moduleStartFiles{QStringLiteral("crti.o"), QStringLiteral("crtbeginS.o"),
+                                       QStringLiteral("crtendS.o"), QStringLiteral("crtn.o")};
+    const QStringList programStartFiles = QStringList{QStringLiteral("Scrt1.o")} + moduleStartFiles;
+    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true
+                                   << programStartFiles;
     // These call fortifiable functions only where the compiler either bounds the length itself
     // (the skin's read) or cannot see the buffer's size (memcpy, memmove): no checked variant
     // is called, and that is what the check looks for. The build test sees their flags.
-    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false;
-    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false;
+    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false << programStartFiles;
+    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false
+                                    << moduleStartFiles;
 }
 
 void TestPackage::programsAndModulesHardened()
 {
     QFETCH(QString, file);
     QFETCH(bool, fortified);
+    QFETCH(QStringList, startFiles);
     if (!CORVELLA_SHIPPED_BUILD)
         QSKIP("only Release and RelWithDebInfo builds are hardened");
     // Control-flow protection (x86) and branch protection (AArch64, asked of every binary by
     // Debian 13's hardening-check) where the build's flags have them, as Debian 13's do;
-    // Debian 12's have neither, and its C start files carry no control-flow marking.
+    // Debian 12's have neither.
     QStringList notRequired;
     if (!CORVELLA_CF_PROTECTION)
         notRequired << QStringLiteral("--nocfprotection");
+    else {
+        // The linker marks a binary for control-flow protection only when every object in it
+        // is marked: where a start file is not (glibc's Scrt1.o, crti.o and crtn.o on Debian
+        // 13), no flag of ours can mark the binary.
+        QStringList unmarked;
+        for (const QString& name : startFiles) {
+            const QString file = RunTool(QStringLiteral(CORVELLA_CXX_COMPILER),
+                                         {QStringLiteral("-print-file-name=") + name})
+                                     .out.trimmed();
+            QVERIFY2(QFileInfo(file).isAbsolute() && QFileInfo::exists(file),
+                     qPrintable(name + QLatin1String(": ") + file));
+            const Run notes = RunTool(QStringLiteral("readelf"), {QStringLiteral("-n"), file});
+            QVERIFY2(notes.exitCode == 0, qPrintable(notes.out));
+            if (!notes.out.contains(QRegularExpression(QStringLiteral("^\\s+Properties: x86 feature: IBT, SHSTK"),
+                                                       QRegularExpression::MultilineOption)))
+                unmarked << QFileInfo(file).canonicalFilePath();
+        }
+        if (!unmarked.isEmpty()) {
+            qInfo("control-flow protection not asked: no IBT and SHSTK marking in %s",
+                  qPrintable(unmarked.join(QLatin1String(", "))));
+            notRequired << QStringLiteral("--nocfprotection");
+        }
+    }
     if (!CORVELLA_BRANCH_PROTECTION
         && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
                .out.contains(QLatin1String("--nobranchprotection")))
