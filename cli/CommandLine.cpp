@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "core/Utf16Text.h"
 #include "presence/WebAddress.h"
 

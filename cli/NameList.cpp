@@ -1,6 +1,6 @@
 #include "cli/NameList.h"
 
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "core/FileAccess.h"
 #include "core/FileDescriptor.h"
 #include "core/SystemErrorText.h"

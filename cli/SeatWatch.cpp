@@ -1,7 +1,7 @@
 #include "cli/SeatWatch.h"
 
 #include "cli/JsonObject.h"
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "cli/StatusAnswer.h"
 #include "core/Utf16Text.h"
 
