@@ -2,6 +2,7 @@
 
 #include "cli/PrintableText.h"
 #include "cli/SystemErrorText.h"
+#include "core/CorvellaCodeMessage.h"
 #include "core/Utf16Text.h"
 
 #include <fcntl.h>
@@ -24,7 +25,7 @@ constexpr std::size_t FirstReadBytes = 1 << 16;
 
 CommandLineError Refuse(std::string_view what)
 {
-    return CommandLineError{std::string("corvella-code: ").append(what)};
+    return CommandLineError{CorvellaCodeMessage(what)};
 }
 
 std::string SourceName(std::string_view path)

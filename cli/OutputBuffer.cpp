@@ -1,6 +1,7 @@
 #include "cli/OutputBuffer.h"
 
 #include "cli/SystemErrorText.h"
+#include "core/CorvellaCodeMessage.h"
 
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ bool OutputBuffer::flush()
 
 std::string OutputBuffer::failure() const
 {
-    return m_error ? "corvella-code: 无法写出结果: " + SystemErrorText(m_error) : std::string();
+    return m_error ? CorvellaCodeMessage("无法写出结果: " + SystemErrorText(m_error)) : std::string();
 }
 
 bool OutputBuffer::readerGone() const
