@@ -277,7 +277,8 @@ void TestGenerationOutput::markdownThroughCmark_data()
         QTest::addRow("name %s", qPrintable(name.toUtf8().toPercentEncoding()))
             << name << encoded << QStringLiteral("和我联系") << "1";
     for (const QString& hover : hovers)
-        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u" << "u" << hover << "1";
+        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u"
+                                                                                  << "u" << hover << "1";
     QTest::newRow("both hostile, style 2") << "a) (b\\"
                                            << "a)%20(b%5C"
                                            << "]`*<&amp;\n"

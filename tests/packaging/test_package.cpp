@@ -90,16 +90,17 @@ void TestPackage::controlFields()
     // holds the library.
     const QStringList curl = depends.filter(QRegularExpression(QStringLiteral("^libcurl4(t64)? \\(>= 7\\.87\\.0\\)$")));
     QVERIFY2(curl.size() == 1, qPrintable(depends.join(QLatin1Char('\n'))));
-    const ProcessRun files = RunTool(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), curl.first().section(QLatin1Char(' '), 0, 0)});
+    const ProcessRun files = RunTool(QStringLiteral("dpkg-query"),
+                                     {QStringLiteral("-L"), curl.first().section(QLatin1Char(' '), 0, 0)});
     QVERIFY2(files.exitCode == 0 && files.out.contains("/libcurl.so.4"), files.out.constData());
 }
 
 void TestPackage::holdsTheInstalledFilesUnderUsr()
 {
-    const ProcessRun tar
-        = RunProcess(QStringLiteral("sh"),
-                     {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package},
-                     ProcessSetup().finishingWithin(60000));
+    const ProcessRun tar = RunProcess(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package},
+        ProcessSetup().finishingWithin(60000));
     QCOMPARE(tar.exitCode, 0);
     QStringList files;
     for (const QString& line : QString::fromUtf8(tar.out).split(QLatin1Char('\n'))) {
@@ -116,7 +117,7 @@ void TestPackage::holdsTheInstalledFilesUnderUsr()
 void TestPackage::lintianFindsNothingToWarnAbout()
 {
     const ProcessRun lintian = RunTool(QStringLiteral("lintian"),
-                                {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
+                                       {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
     QVERIFY2(lintian.exitCode == 0, lintian.out.constData());
 }
 
@@ -160,8 +161,7 @@ void TestPackage::programsAndModulesHardened()
     if (!CORVELLA_CF_PROTECTION)
         notRequired << QStringLiteral("--nocfprotection");
     if (!CORVELLA_BRANCH_PROTECTION
-        && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
-               .out.contains("--nobranchprotection"))
+        && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")}).out.contains("--nobranchprotection"))
         notRequired << QStringLiteral("--nobranchprotection");
     if (!fortified)
         notRequired << QStringLiteral("--nofortify");
@@ -173,7 +173,8 @@ void TestPackage::programsAndModulesHardened()
 
 QString TestPackage::field(const char* name) const
 {
-    const ProcessRun run = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QLatin1String(name)});
+    const ProcessRun run = RunTool(QStringLiteral("dpkg-deb"),
+                                   {QStringLiteral("--field"), m_package, QLatin1String(name)});
     return run.exitCode == 0 ? QString::fromUtf8(run.out.trimmed()) : QString();
 }
 
