@@ -47,7 +47,7 @@ int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<Curl
                              return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));
                          });
     } else {
-        const PresenceAnswer noCurl{PresenceState::Unknown, "无法载入查询模块: " + std::get<std::string>(curl)};
+        const PresenceAnswer noCurl = AnswerOf(WithoutQueryModule(std::get<std::string>(curl)), line.timeoutSeconds);
         for (std::size_t index = 0; index < line.names.size(); ++index) {
             if (!inInputOrder.deliver(index, noCurl))
                 break;

@@ -3,6 +3,7 @@
 #include "cli/NameList.h"
 #include "cli/QueryMode.h"
 #include "core/CorvellaCodeMessage.h"
+#include "presence/NoAnswerReason.h"
 
 #include <time.h>
 
@@ -24,7 +25,7 @@ WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::var
 {
     const auto* api = std::get_if<CurlApi>(&curl);
     if (!api) {
-        note(CorvellaCodeMessage("无法载入查询模块: " + std::get<std::string>(curl)));
+        note(CorvellaCodeMessage(NoAnswerReason(WithoutQueryModule(std::get<std::string>(curl)), line.timeoutSeconds)));
         return WatchOutcome::NoQueryModule;
     }
     // The lines' local time follows TZ as it is at the start.

@@ -23,6 +23,9 @@ std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds)
         return "服务回答的头部有一行过长" + where;
     case Failure::Network:
         return "网络错误: " + result.networkError + where;
+    // Said of the program, not of an address.
+    case Failure::NoQueryModule:
+        return "无法载入查询模块: " + result.queryModuleFault;
     case Failure::None:
         break;
     }

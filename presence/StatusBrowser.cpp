@@ -53,10 +53,8 @@ void StatusBrowser::Navigate(const QString& address)
     Stop();
     m_loading = true;
     if (const std::string reason = startLoads(); !reason.empty()) {
-        m_refused = StatusLoad();
+        m_refused = WithoutQueryModule(reason);
         m_refused.locationUrl = m_location = address.toStdString();
-        m_refused.failure = StatusLoad::Failure::Network;
-        m_refused.networkError = "无法载入查询模块: " + reason;
         m_refusal.start(0);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // How the status image's navigation ended: what the state, and the reason for none, are
 // read from.
@@ -17,6 +18,8 @@ struct StatusLoad {
         // A single header line beyond libcurl's limit for one.
         HeaderTooLong,
         Network,
+        // libcurl could not be loaded: nothing was sent.
+        NoQueryModule,
     };
 
     // The address reached, after any redirection; where the load had got to when it timed
@@ -30,4 +33,15 @@ struct StatusLoad {
     std::string networkError;
     // Why the address was refused, in the command line's words, for Failure::BadAddress.
     std::string addressFault;
+    // Why libcurl could not be loaded, in UTF-8, for Failure::NoQueryModule.
+    std::string queryModuleFault;
 };
+
+// How every load ends while libcurl cannot be loaded, for the reason given.
+inline StatusLoad WithoutQueryModule(std::string fault)
+{
+    StatusLoad load;
+    load.failure = StatusLoad::Failure::NoQueryModule;
+    load.queryModuleFault = std::move(fault);
+    return load;
+}

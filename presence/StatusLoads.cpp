@@ -86,17 +86,17 @@ constexpr std::size_t MaxRememberedRedirects = 64;
 } // namespace
 
 struct StatusLoads::Load {
-    Load(StatusLoads& owner, std::size_t key, CURL* easy, WebAddress hop)
+    Load(StatusLoads& owner, std::size_t key, WebAddress hop)
         : owner(owner)
         , key(key)
-        , easy(easy)
         , hop(std::move(hop))
     {
     }
 
     StatusLoads& owner;
     std::size_t key;
-    CURL* easy;
+    // This hop's own.
+    CURL* easy = nullptr;
     // The address of this hop, with its fragment; for a refused status address, its fault.
     WebAddress hop;
     int redirects = 0;
@@ -138,12 +138,21 @@ StatusLoads::~StatusLoads()
 void StatusLoads::start(std::size_t key, std::string_view address, std::optional<std::chrono::milliseconds> timeout)
 {
     cancel(key);
-    auto owned = std::make_unique<Load>(*this, key, m_curl.easyInit(), NormalizedAddress(m_curl, address));
+    auto owned = std::make_unique<Load>(*this, key, NormalizedAddress(m_curl, address));
     Load& load = *owned;
     m_loads.emplace(key, std::move(owned));
     if (timeout)
         load.deadline = std::chrono::steady_clock::now() + *timeout;
-    CURL* easy = load.easy;
+    sendRequest(load);
+}
+
+// Each hop has an easy handle of its own: libcurl before 8.1 keeps, across a handle's
+// transfers, a pointer to the last header it stored, and a response whose first header line
+// is folded appends to that freed header (curl issue 11101); curl_easy_reset keeps it too.
+// Connections belong to the multi handle, so a new handle still reuses them.
+CURL* StatusLoads::newHandle(Load& load)
+{
+    CURL* easy = m_curl.easyInit();
     m_curl.easySetopt(easy, CURLOPT_PRIVATE, &load);
     m_curl.easySetopt(easy, CURLOPT_HTTPHEADER, m_headers);
     m_curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &StatusLoads::Load_header);
@@ -159,7 +168,7 @@ void StatusLoads::start(std::size_t key, std::string_view address, std::optional
     m_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Ending a load leaves its name lookup to finish on its own rather than waiting for it.
     m_curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    sendRequest(load);
+    return easy;
 }
 
 void StatusLoads::cancel(std::size_t key)
@@ -310,6 +319,7 @@ void StatusLoads::sendRequest(Load& load)
     load.bodyBytes = 0;
     stopBodyClock(load);
     load.error[0] = '\0';
+    load.easy = newHandle(load);
     const std::string proxy = EnvironmentProxy(m_curl, load.hop);
     load.viaProxy = !proxy.empty();
     // Our proxy rule alone: an empty proxy is a direct connection, and an empty exception
@@ -369,7 +379,7 @@ void StatusLoads::conclude(Load& load, CURLcode result)
         if (load.redirects < MaxRedirects) {
             ++load.redirects;
             load.hop = *target;
-            m_curl.multiRemoveHandle(m_multi, load.easy);
+            releaseHandle(load);
             sendRequest(load);
             return;
         }
@@ -451,10 +461,16 @@ void StatusLoads::finish(Load& load, const StatusLoad& result)
     m_client.loadFinished(key, ended);
 }
 
+void StatusLoads::releaseHandle(Load& load)
+{
+    m_curl.multiRemoveHandle(m_multi, load.easy);
+    m_curl.easyCleanup(load.easy);
+    load.easy = nullptr;
+}
+
 void StatusLoads::release(Load& load)
 {
     stopBodyClock(load);
-    m_curl.multiRemoveHandle(m_multi, load.easy);
-    m_curl.easyCleanup(load.easy);
+    releaseHandle(load);
     m_loads.erase(load.key);
 }

@@ -64,12 +64,14 @@ private:
     void stopBodyClock(Load& load);
     void cutOffSlowBodies();
     void scheduleTimer();
+    CURL* newHandle(Load& load);
     void sendRequest(Load& load);
     void finishedMessages();
     void conclude(Load& load, CURLcode result);
     WebAddress resolvedRedirect(const std::string& current, const std::string& location);
     StatusLoad failure(const Load& load, CURLcode result) const;
     void finish(Load& load, const StatusLoad& result);
+    void releaseHandle(Load& load);
     void release(Load& load);
 
     const CurlApi& m_curl;

@@ -101,10 +101,8 @@ std::string Lowered(std::string text)
 }
 
 // Why libcurl refused the text, in the command line's words.
-std::string FaultOf(CURLUcode code, std::string_view text)
+std::string FaultOf(CURLUcode code)
 {
-    if (HasControlCharacter(text))
-        return "含有控制字符";
     switch (code) {
     case CURLUE_BAD_PORT_NUMBER:
         return "端口号无效";
@@ -163,9 +161,12 @@ std::string Read(UrlHandle& url, std::string_view text, unsigned int flags)
 {
     if (!IsUtf8(text))
         return "不是 UTF-8 文本";
+    // Our own rule: libcurl 8 escapes control bytes in a relative reference where 7.88 refused them.
+    if (HasControlCharacter(text))
+        return "含有控制字符";
     const CURLUcode judged = url.copy().set(CURLUPART_URL, std::string(text), flags);
     if (judged != CURLUE_OK)
-        return FaultOf(judged, text);
+        return FaultOf(judged);
     const std::string_view beforeFragment = WithoutFragment(text);
     // An empty reference is the base itself (RFC 3986, 5.2.2), which libcurl reads as its folder.
     if (!beforeFragment.empty() && url.set(CURLUPART_URL, Escaped(beforeFragment, false), flags) != CURLUE_OK)

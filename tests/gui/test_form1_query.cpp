@@ -5,6 +5,7 @@
 #include "presence/StatusBrowser.h"
 #include "presence/StatusQueryTimeout.h"
 #include "tests/gui_support/ControlLookup.h"
+#include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QAccessible>
@@ -63,6 +64,8 @@ private slots:
     void enterInTheQueryBoxQueries_data();
     void enterInTheQueryBoxQueries();
     void image1IsAnnouncedByTheResult();
+    void libcurlNotLoadedSaidAsTheCommandLineSaysIt_data();
+    void libcurlNotLoadedSaidAsTheCommandLineSaysIt();
 
 private:
     template <typename T> T* control(const char* name) const
@@ -84,7 +87,8 @@ private:
     // Queries name and waits for the result to be applied.
     void query(const QString& name);
     // What corvella-code says on stderr when its query for name at base fails.
-    QString commandLineReason(const QString& base, int timeoutSeconds, const QString& name);
+    QString commandLineReason(const QString& base, int timeoutSeconds, const QString& name,
+                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     QTemporaryDir m_folder;
     LoopbackHttpServer* m_server = nullptr;
@@ -128,10 +132,12 @@ void TestForm1Query::query(const QString& name)
     QVERIFY(completed.wait(20000));
 }
 
-QString TestForm1Query::commandLineReason(const QString& base, int timeoutSeconds, const QString& name)
+QString TestForm1Query::commandLineReason(const QString& base, int timeoutSeconds, const QString& name,
+                                          const QProcessEnvironment& environment)
 {
     // The server answers on this thread, so the child is waited for with the event loop running.
     QProcess child;
+    child.setProcessEnvironment(environment);
     QSignalSpy finished(&child, &QProcess::finished);
     child.start(CORVELLA_CODE_PROGRAM,
                 {QStringLiteral("-q"), QStringLiteral("--timeout"), QString::number(timeoutSeconds),
@@ -513,6 +519,44 @@ void TestForm1Query::image1IsAnnouncedByTheResult()
     query(QStringLiteral("a"));
     QCOMPARE(announced(), QStringLiteral("未查询"));
     QCOMPARE(announced(), image1()->toolTip());
+}
+
+void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt_data()
+{
+    AddCutLibraryRows();
+}
+
+// A window whose libcurl is cut short says why its query failed in corvella-code's words.
+void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt()
+{
+    QFETCH(QString, damaged);
+    QFETCH(KeptBytes, kept);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY2(WriteCutLibrary(folder.path(), damaged, kept), qPrintable(damaged));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_LIBRARY_PATH", folder.path());
+    redirectStatusTo("/img/77-18.gif");
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QUERY_WINDOW_CHILD, {m_server->url(), QStringLiteral("someone")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 20000);
+    const QString said = QString::fromUtf8(child.readLine()).chopped(1);
+    child.write("close\n");
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    if (damaged.isEmpty()) {
+        QCOMPARE(said, QStringLiteral("当前查询的账号离线或隐身.."));
+        return;
+    }
+    QVERIFY2(said.startsWith(QStringLiteral("查询失败: 无法载入查询模块: ")), qPrintable(said));
+    QCOMPARE(
+        said,
+        QStringLiteral("查询失败: ")
+            + commandLineReason(m_server->url(), DefaultQueryTimeoutSeconds, QStringLiteral("someone"), environment));
+    QVERIFY(m_server->requests().isEmpty());
 }
 
 int main(int argc, char* argv[])

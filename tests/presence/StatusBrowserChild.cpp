@@ -1,6 +1,7 @@
 // A program with a status browser and nothing else: it navigates once to the address given,
 // with libcurl loaded ahead by prefetch() ("ahead") or by the navigation itself ("at-once"),
 // and prints whether libcurl was in the process before, then how the navigation ended.
+#include "presence/NoAnswerReason.h"
 #include "presence/StatusBrowser.h"
 #include "presence/StatusQueryTimeout.h"
 
@@ -22,8 +23,8 @@ int main(int argc, char* argv[])
         browser.prefetch();
     QObject::connect(&browser, &StatusBrowser::DocumentComplete, &application, [&browser] {
         const StatusLoad& load = browser.lastLoad();
-        std::printf("failure: %d\nnetwork error: %s\nlocation: %s\n", int(load.failure), load.networkError.c_str(),
-                    load.locationUrl.c_str());
+        std::printf("failure: %d\nreason: %s\nlocation: %s\n", int(load.failure),
+                    NoAnswerReason(load, DefaultQueryTimeoutSeconds).c_str(), load.locationUrl.c_str());
         QCoreApplication::quit();
     });
     browser.Navigate(QString::fromUtf8(argv[1]));

@@ -95,6 +95,8 @@ private slots:
     void connectionsAfterBodies();
     void endings_data();
     void endings();
+    void hopsReadAsFirstLoads_data();
+    void hopsReadAsFirstLoads();
     void libcurlLoadedWhenWanted_data();
     void libcurlLoadedWhenWanted();
 
@@ -597,6 +599,42 @@ void TestStatusBrowser::endings()
     QCOMPARE(QString::fromStdString(load.locationUrl), m_browser->LocationURL());
 }
 
+void TestStatusBrowser::hopsReadAsFirstLoads_data()
+{
+    QTest::addColumn<ScriptedResponse>("redirect");
+    QTest::addColumn<ScriptedResponse>("response");
+
+    using R = ScriptedResponse;
+    const R toResponse = R::redirect(307, "/response");
+    // A first header line that would continue the status line.
+    const R folded
+        = R::status(200).withHeader(" X-Folded", "yes").withHeader("Content-Type", "image/gif").withBody(Gif);
+    QTest::newRow("folded first header line") << toResponse << folded;
+    QTest::newRow("tab-folded first header line of a 404")
+        << toResponse << R::status(404).withHeader("\tX-Folded", "yes");
+    QTest::newRow("redirect cut off, then folded first header line") << toResponse.withEndlessBody() << folded;
+    QTest::newRow("folded line after a header") << toResponse << R::ok("image/gif", Gif).withHeader(" X-Folded", "yes");
+}
+
+// What a hop's response makes of the load is what it makes of a load that starts there,
+// whatever came before it on the way.
+void TestStatusBrowser::hopsReadAsFirstLoads()
+{
+    QFETCH(ScriptedResponse, redirect);
+    QFETCH(ScriptedResponse, response);
+    m_server->setRoute("/hop", redirect);
+    m_server->setRoute("/response", response);
+
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/response")), m_server->url("/response"));
+    const StatusLoad direct = m_browser->lastLoad();
+    QCOMPARE(NavigateAndComplete(*m_browser, m_server->url("/hop")), m_server->url("/response"));
+    const StatusLoad& afterHop = m_browser->lastLoad();
+    QCOMPARE(afterHop.redirects, 1);
+    QCOMPARE(afterHop.failure, direct.failure);
+    QCOMPARE(afterHop.httpStatus, direct.httpStatus);
+    QCOMPARE(afterHop.networkError, direct.networkError);
+}
+
 void TestStatusBrowser::libcurlLoadedWhenWanted_data()
 {
     AddCutLibraryRows();
@@ -629,8 +667,10 @@ void TestStatusBrowser::libcurlLoadedWhenWanted()
             QCOMPARE(lines[3], "location: " + m_server->url() + "/c.gif");
             continue;
         }
-        QCOMPARE(lines[1], QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::Network)));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("network error: 无法载入查询模块: ")), qPrintable(lines[2]));
+        QCOMPARE(lines[1], QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::NoQueryModule)));
+        // Said of the program, as corvella-code says it: no address was asked.
+        QVERIFY2(lines[2].startsWith(QStringLiteral("reason: 无法载入查询模块: ")) && !lines[2].contains(address),
+                 qPrintable(lines[2]));
         QCOMPARE(lines[3], "location: " + address);
         QVERIFY(m_server->requests().isEmpty());
     }
