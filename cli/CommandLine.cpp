@@ -5,7 +5,7 @@
 #include "core/ExitCode.h"
 #include "core/ProgramVersion.h"
 #include "core/Utf16Text.h"
-#include "generation/PresenceAddress.h"
+#include "presence/WebAddress.h"
 
 #include <getopt.h>
 

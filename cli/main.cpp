@@ -8,7 +8,7 @@
 #include "cli/SystemWatchClock.h"
 #include "cli/WatchMode.h"
 #include "core/ExitCode.h"
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <unistd.h>
 
