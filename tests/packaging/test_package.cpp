@@ -180,8 +180,8 @@ void TestPackage::programsAndModulesHardened()
             QVERIFY2(QFileInfo(file).isAbsolute() && QFileInfo::exists(file),
                      qPrintable(name + QLatin1String(": ") + file));
             const ProcessRun notes = RunTool(QStringLiteral("readelf"), {QStringLiteral("-n"), file});
-            QVERIFY2(notes.exitCode == 0, qPrintable(notes.out));
-            if (!notes.out.contains(QRegularExpression(QStringLiteral("^\\s+Properties: x86 feature: IBT, SHSTK"),
+            QVERIFY2(notes.succeeded(), notes.out.constData());
+            if (!QString::fromUtf8(notes.out).contains(QRegularExpression(QStringLiteral("^\\s+Properties: x86 feature: IBT, SHSTK"),
                                                        QRegularExpression::MultilineOption)))
                 unmarked << QFileInfo(file).canonicalFilePath();
         }
