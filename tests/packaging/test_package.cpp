@@ -150,7 +150,7 @@ void TestPackage::programsAndModulesHardened_data()
     // These call fortifiable functions only where the compiler either bounds the length itself
     // (the skin's read) or cannot see the buffer's size (memcpy, memmove): no checked variant
     // is called, and that is what the check looks for. The build test sees their flags.
-    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false << programStartFiles;
+    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << true << programStartFiles;
     QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false
                                     << moduleStartFiles;
 }
