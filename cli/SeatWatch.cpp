@@ -5,6 +5,7 @@
 #include "cli/StatusAnswer.h"
 #include "core/CorvellaCodeMessage.h"
 #include "core/Utf16Text.h"
+#include "presence/StatusQueryBatch.h"
 
 #include <algorithm>
 #include <ctime>
@@ -218,12 +219,9 @@ void SeatWatch::waitOnce()
     for (const pollfd& socket : m_polled) {
         if (!socket.revents)
             continue;
-        const int events = ((socket.revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0)
-            | ((socket.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
-            | ((socket.revents & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
         // An earlier one of this wait may have ended the load that watched it.
         if (m_sockets.contains(socket.fd))
-            m_loads.socketReady(socket.fd, events);
+            m_loads.socketReady(socket.fd, CurlSocketEvents(socket.revents));
     }
     if (m_curlTimer && std::chrono::steady_clock::now() >= *m_curlTimer) {
         m_curlTimer.reset();

@@ -80,12 +80,9 @@ private:
             for (const pollfd& socket : watched) {
                 if (!socket.revents)
                     continue;
-                const int events = ((socket.revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0)
-                    | ((socket.revents & POLLOUT) ? CURL_CSELECT_OUT : 0)
-                    | ((socket.revents & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
                 // An earlier one in this round may have ended the load that watched it.
                 if (m_sockets.contains(socket.fd))
-                    m_loads.socketReady(socket.fd, events);
+                    m_loads.socketReady(socket.fd, CurlSocketEvents(socket.revents));
             }
         }
         if (m_timer && std::chrono::steady_clock::now() >= *m_timer) {
@@ -107,6 +104,12 @@ private:
 };
 
 } // namespace
+
+int CurlSocketEvents(short pollResults)
+{
+    return ((pollResults & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0) | ((pollResults & POLLOUT) ? CURL_CSELECT_OUT : 0)
+        | ((pollResults & (POLLERR | POLLNVAL)) ? CURL_CSELECT_ERR : 0);
+}
 
 void RunStatusQueries(const CurlApi& curl, std::span<const std::string> statusAddresses, int jobs,
                       std::chrono::seconds timeout, const StatusQueryReport& report)

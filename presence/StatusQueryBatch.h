@@ -18,3 +18,6 @@ using StatusQueryReport = std::function<bool(std::size_t index, const StatusLoad
 // sockets itself.
 void RunStatusQueries(const CurlApi& curl, std::span<const std::string> statusAddresses, int jobs,
                       std::chrono::seconds timeout, const StatusQueryReport& report);
+
+// The libcurl socket events (CURL_CSELECT_*) that a socket's poll() results stand for.
+int CurlSocketEvents(short pollResults);

@@ -4,6 +4,7 @@
 // the figures are medians. Beside them the floor: a connection and the same request from
 // this process, as long as the loopback itself takes. Needs a display (xvfb-run -a).
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,17 +156,13 @@ const Collected& AllRounds()
     static const Collected collected = [] {
         Collected result;
         Service service;
-        for (int round = 0; round < Rounds && !result.failed; ++round) {
-            for (size_t turn = 0; turn <= Bare; ++turn) {
-                const size_t which = (size_t(round) + turn) % (Bare + 1);
-                const double ms = which == Bare ? BareRequestMs(service) : ClickToRequestMs(service, Ways[which]);
-                if (ms < 0) {
-                    result.failed = true;
-                    break;
-                }
-                result.ms[which].push_back(ms);
-            }
-        }
+        result.failed = !MeasureInTurns(Rounds, Bare + 1, [&](size_t which) {
+            const double ms = which == Bare ? BareRequestMs(service) : ClickToRequestMs(service, Ways[which]);
+            if (ms < 0)
+                return false;
+            result.ms[which].push_back(ms);
+            return true;
+        });
         return result;
     }();
     return collected;
@@ -174,10 +171,8 @@ const Collected& AllRounds()
 void FirstQuery(benchmark::State& state, size_t which)
 {
     const Collected& collected = AllRounds();
-    if (collected.failed) {
-        state.SkipWithError("a window did not start, or its request did not arrive");
+    if (!HaveFigures(state, collected.failed, "a window did not start, or its request did not arrive"))
         return;
-    }
     for (auto _ : state)
         state.SetIterationTime(Median(collected.ms[which]) / 1000);
     state.counters["slowest_ms"] = *std::max_element(collected.ms[which].begin(), collected.ms[which].end());

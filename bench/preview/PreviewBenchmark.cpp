@@ -6,6 +6,8 @@
 // process (PreviewChild, BareViewChild); the figures take turns, each going first in its round
 // in rotation, so a change in the machine's load falls on all alike, and the rows show
 // medians. Needs a display (xvfb-run).
+#include "bench/Rounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,19 +78,15 @@ const Collected& AllFigures()
         result.values.resize(count);
         for (size_t figure = 0; figure < count; ++figure)
             result.values[figure].resize(Figures[figure].counters.size());
-        for (int round = 0; round < Rounds && !result.failed; ++round) {
-            for (size_t turn = 0; turn < count; ++turn) {
-                const size_t figure = (size_t(round) + turn) % count;
-                std::vector<double> numbers;
-                if (!RunChild(Figures[figure].child, Figures[figure].mode, numbers)
-                    || numbers.size() != Figures[figure].counters.size()) {
-                    result.failed = true;
-                    break;
-                }
-                for (size_t number = 0; number < numbers.size(); ++number)
-                    result.values[figure][number].push_back(numbers[number]);
-            }
-        }
+        result.failed = !MeasureInTurns(Rounds, count, [&](size_t figure) {
+            std::vector<double> numbers;
+            if (!RunChild(Figures[figure].child, Figures[figure].mode, numbers)
+                || numbers.size() != Figures[figure].counters.size())
+                return false;
+            for (size_t number = 0; number < numbers.size(); ++number)
+                result.values[figure][number].push_back(numbers[number]);
+            return true;
+        });
         return result;
     }();
     return collected;
@@ -97,10 +95,8 @@ const Collected& AllFigures()
 void Row(benchmark::State& state, size_t figure)
 {
     const Collected& collected = AllFigures();
-    if (collected.failed) {
-        state.SkipWithError("a preview child failed");
+    if (!HaveFigures(state, collected.failed, "a preview child failed"))
         return;
-    }
     for (auto _ : state)
         state.SetIterationTime(collected.median(figure) / 1000.0);
     const auto& names = Figures[figure].counters;
@@ -111,10 +107,8 @@ void Row(benchmark::State& state, size_t figure)
 void Ratios(benchmark::State& state)
 {
     const Collected& collected = AllFigures();
-    if (collected.failed) {
-        state.SkipWithError("a preview child failed");
+    if (!HaveFigures(state, collected.failed, "a preview child failed"))
         return;
-    }
     for (auto _ : state) { }
     state.counters["after_rest_vs_first_bare"] = collected.median(AfterRest) / collected.median(FirstBareView);
     state.counters["no_sign_vs_first_bare"] = collected.median(NoSign) / collected.median(FirstBareView);

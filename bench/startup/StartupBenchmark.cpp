@@ -6,6 +6,7 @@
 // change in the machine's load falls on all alike; the figures are medians. Needs a display
 // (xvfb-run).
 #include "bench/ChildRun.h"
+#include "bench/Rounds.h"
 #include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -88,19 +89,14 @@ struct Collected {
 const Collected& AllRounds()
 {
     static const Collected collected = [] {
-        constexpr size_t count = std::size(Children);
         Collected result;
-        for (int round = 0; round < Rounds && !result.failed; ++round) {
-            for (size_t turn = 0; turn < count; ++turn) {
-                const size_t which = (size_t(round) + turn) % count;
-                StartupRun run;
-                if (!MeasureStartup(Children[which], run)) {
-                    result.failed = true;
-                    break;
-                }
-                result.figures[which].add(run);
-            }
-        }
+        result.failed = !MeasureInTurns(Rounds, std::size(Children), [&](size_t which) {
+            StartupRun run;
+            if (!MeasureStartup(Children[which], run))
+                return false;
+            result.figures[which].add(run);
+            return true;
+        });
         return result;
     }();
     return collected;
@@ -109,10 +105,8 @@ const Collected& AllRounds()
 void Window(benchmark::State& state, size_t which)
 {
     const Collected& collected = AllRounds();
-    if (collected.failed) {
-        state.SkipWithError("a window did not start or paint");
+    if (!HaveFigures(state, collected.failed, "a window did not start or paint"))
         return;
-    }
     const Figures& figures = collected.figures[which];
     const Figures& floor = collected.figures[Floor];
     for (auto _ : state)

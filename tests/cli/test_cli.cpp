@@ -835,27 +835,25 @@ void TestCli::queryLibrary_data()
 // the copy in lib/ comes first through LD_LIBRARY_PATH.
 void TestCli::queryLibrary()
 {
-    QFETCH(QString, damaged);
-    QFETCH(KeptBytes, kept);
     const QTemporaryDir tree;
     QVERIFY(tree.isValid());
     const QString program = tree.filePath("bin/corvella-code");
     QVERIFY(QDir(tree.path()).mkpath("bin"));
     QVERIFY(QDir(tree.path()).mkpath("lib"));
     QVERIFY(QFile::copy(CORVELLA_CODE_PROGRAM, program));
-    QVERIFY2(WriteCutLibrary(tree.filePath("lib"), damaged, kept), qPrintable(damaged));
+    const CutLibraryRow row = WriteRowCutLibrary(tree.filePath("lib"));
+    QVERIFY2(row.written, qPrintable(row.damaged));
     LoopbackHttpServer server;
     ServeBadges(server);
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_LIBRARY_PATH", tree.filePath("lib"));
+    const QProcessEnvironment environment = LibrariesFirstFrom(tree.filePath("lib"));
     const ProcessRun query = RunProcess(program, Query(server, {"u"}), ProcessSetup().withEnvironment(environment));
     const ProcessRun encode = RunProcess(program, {"--encode", QStringLiteral("中文")},
                                          ProcessSetup().withEnvironment(environment));
 
     QCOMPARE(encode.out, Zhongwen + "\n");
-    if (damaged.isEmpty()) {
+    if (row.damaged.isEmpty()) {
         QCOMPARE(query.err, QByteArray());
         QCOMPARE(query.exitCode, 1);
         QCOMPARE(query.out, Offline);

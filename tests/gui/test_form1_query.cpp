@@ -529,13 +529,11 @@ void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt_data()
 // A window whose libcurl is cut short says why its query failed in corvella-code's words.
 void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt()
 {
-    QFETCH(QString, damaged);
-    QFETCH(KeptBytes, kept);
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY2(WriteCutLibrary(folder.path(), damaged, kept), qPrintable(damaged));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_LIBRARY_PATH", folder.path());
+    const CutLibraryRow row = WriteRowCutLibrary(folder.path());
+    QVERIFY2(row.written, qPrintable(row.damaged));
+    const QProcessEnvironment environment = LibrariesFirstFrom(folder.path());
     redirectStatusTo("/img/77-18.gif");
 
     QProcess child;
@@ -547,7 +545,7 @@ void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt()
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    if (damaged.isEmpty()) {
+    if (row.damaged.isEmpty()) {
         QCOMPARE(said, QStringLiteral("当前查询的账号离线或隐身.."));
         return;
     }

@@ -9,6 +9,7 @@
 // The exit code is 0 when the preview showed the page or a message box, 1 with the reason
 // on stderr otherwise.
 #include "tests/gui_support/WebTestHelpers.h"
+#include "tests/packaging/PreloadedDriver.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -19,17 +20,10 @@
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int GiveUpAfterMs = 120000;
-
-void Print(const char* item, const QString& value)
-{
-    std::printf("%s %s\n", item, value.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 void Fail(const QString& reason)
 {
@@ -40,14 +34,6 @@ void Fail(const QString& reason)
 template <typename T> T* Find(const QWidget* window, const char* name)
 {
     return window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
-}
-
-QWidget* MainWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("Form1"))
-            return window;
-    return nullptr;
 }
 
 // Runs inside the preview's modal loop: reads the page, then closes the window as the user would.
@@ -104,19 +90,9 @@ void Drive()
     form->close();
 }
 
-// Called while the application object is made; the rest waits for its event loop.
 void Start()
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            QTimer::singleShot(GiveUpAfterMs, [] {
-                std::fprintf(stderr, "driver: gave up after %d ms\n", GiveUpAfterMs);
-                std::_Exit(2);
-            });
-            Drive();
-        },
-        Qt::QueuedConnection);
+    StartDriving(GiveUpAfterMs, &Drive);
 }
 
 } // namespace

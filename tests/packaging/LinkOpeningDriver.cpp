@@ -7,6 +7,8 @@
 //   status TEXT      the status bar's message after the click
 // The exit code is 0 when the window was shown and the button clicked, 1 with the reason on
 // stderr otherwise.
+#include "tests/packaging/PreloadedDriver.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,27 +16,12 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int GiveUpAfterMs = 60000;
 // Long enough for the address to be handed to the opener before the program ends.
 constexpr int QuitAfterClickMs = 2000;
-
-void Print(const char* item, const QString& value)
-{
-    std::printf("%s %s\n", item, value.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QWidget* MainWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("Form1"))
-            return window;
-    return nullptr;
-}
 
 void Drive()
 {
@@ -61,19 +48,9 @@ void Drive()
     });
 }
 
-// Called while the application object is made; the rest waits for its event loop.
 void Start()
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            QTimer::singleShot(GiveUpAfterMs, [] {
-                std::fprintf(stderr, "driver: gave up after %d ms\n", GiveUpAfterMs);
-                std::_Exit(2);
-            });
-            Drive();
-        },
-        Qt::QueuedConnection);
+    StartDriving(GiveUpAfterMs, &Drive);
 }
 
 } // namespace

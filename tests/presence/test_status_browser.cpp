@@ -645,13 +645,11 @@ void TestStatusBrowser::libcurlLoadedWhenWanted_data()
 // signal, and nothing is sent.
 void TestStatusBrowser::libcurlLoadedWhenWanted()
 {
-    QFETCH(QString, damaged);
-    QFETCH(KeptBytes, kept);
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY2(WriteCutLibrary(folder.path(), damaged, kept), qPrintable(damaged));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_LIBRARY_PATH", folder.path());
+    const CutLibraryRow row = WriteRowCutLibrary(folder.path());
+    QVERIFY2(row.written, qPrintable(row.damaged));
+    const QProcessEnvironment environment = LibrariesFirstFrom(folder.path());
     const QString address = m_server->url() + "/a";
     for (const char* when : {"ahead", "at-once"}) {
         const ProcessRun child = RunProcess(
@@ -662,7 +660,7 @@ void TestStatusBrowser::libcurlLoadedWhenWanted()
         const QStringList lines = QString::fromUtf8(child.out).split('\n');
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], "libcurl at start: no");
-        if (damaged.isEmpty()) {
+        if (row.damaged.isEmpty()) {
             QCOMPARE(lines[1], "failure: 0");
             QCOMPARE(lines[3], "location: " + m_server->url() + "/c.gif");
             continue;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
 
@@ -90,4 +91,27 @@ inline bool WriteCutLibrary(const QString& folder, const QString& damaged, const
     QFile to(QDir(folder).filePath(damaged));
     return keptBytes > 0 && keptBytes < whole.size() && to.open(QIODevice::WriteOnly)
         && to.write(whole.left(keptBytes)) == keptBytes;
+}
+
+// The current row's file name (empty for none) and whether its cut copy was written.
+struct CutLibraryRow
+{
+    QString damaged;
+    bool written = false;
+};
+
+// Writes the current row's cut copy of its library into folder.
+inline CutLibraryRow WriteRowCutLibrary(const QString& folder)
+{
+    QFETCH(QString, damaged);
+    QFETCH(KeptBytes, kept);
+    return {damaged, WriteCutLibrary(folder, damaged, kept)};
+}
+
+// This program's environment for a child that finds the libraries in folder before the system's.
+inline QProcessEnvironment LibrariesFirstFrom(const QString& folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_LIBRARY_PATH", folder);
+    return environment;
 }
