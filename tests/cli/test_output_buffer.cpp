@@ -8,6 +8,13 @@
 
 #include <clocale>
 
+// Not ours: the glibc of Debian 13 builds the LOCPATH search path for the GBK locale below
+// with argz_add_sep and keeps it where LeakSanitizer cannot see it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:argz_add_sep\n";
+}
+
 namespace {
 
 class Descriptor {
