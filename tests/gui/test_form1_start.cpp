@@ -72,6 +72,9 @@ void TestForm1Start::initTestCase()
 
 void TestForm1Start::cleanupTestCase()
 {
+    // Closed as the program closes it, so that a libcurl load begun ahead ends before the
+    // application does.
+    delete m_form;
     // Away from where Preview stands in the centred main windows of the tests to come.
     QCursor::setPos(0, 0);
 }
