@@ -341,7 +341,7 @@ void Form1::Command2_MouseEnter()
     W1->prefetch();
 }
 
-void Form1::W1_DocumentComplete(QObject*, const QVariant&)
+void Form1::W1_DocumentComplete()
 {
     const PresenceState state = ClassifyStatusLoad(W1->lastLoad());
     Image1->setToolTip(FromUtf16View(PresenceTooltip(state)));
