@@ -251,7 +251,7 @@ void Form1::Form_Load()
     // Beside the program first (the build tree, or a skin the user put there), then the
     // installed one. Without a skin the windows keep the platform's look.
     for (const std::u16string& skin : InstallLocations(Utf16View(M_ProgramFolder)).skinFiles())
-        if (SkinH_AttachEx(FromUtf16View(skin), QString()))
+        if (SkinH_AttachEx(FromUtf16View(skin)))
             return;
 }
 

@@ -59,9 +59,7 @@ std::optional<QByteArray> ReadSkinFile(const QString& skinPath)
 
 } // namespace
 
-// The password is accepted for the library's call shape only: a skin file is a plain style
-// sheet, with nothing encrypted to open.
-bool SkinH_AttachEx(const QString& skinPath, [[maybe_unused]] const QString& password)
+bool SkinH_AttachEx(const QString& skinPath)
 {
     const std::optional<QByteArray> bytes = ReadSkinFile(skinPath);
     if (!bytes)
