@@ -12,7 +12,7 @@ QT_CORE = {"QtCore"}
 QT_WIDGETS = QT_CORE | {"QtGui", "QtWidgets"}
 QT_WEB_ENGINE = QT_WIDGETS | {"QtWebEngineCore", "QtWebEngineWidgets"}
 
-# What each folder links, and so what its files may include. The README's layout table says
+# What each folder links, and so what its files may include. HACKING.md's layout table says
 # the same in words.
 FOLDER_NEEDS = {
     "core": set(),
