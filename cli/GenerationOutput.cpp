@@ -5,20 +5,25 @@
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 
+// Every name of a NameList is valid UTF-8, so the names are encoded and the snippets built
+// from their bytes, straight into the output; the window's UTF-16 forms give the same bytes.
 namespace {
-
-// Every name of a NameList is valid UTF-8.
-std::u16string Units(std::string_view name)
-{
-    return *Utf8ToUtf16(name);
-}
 
 bool PrintEncoded(const CommandLine& line, OutputBuffer& out)
 {
+    std::string encoded;
     for (const std::string_view name : line.names) {
-        const std::string encoded = Utf16ToUtf8(UTF8_URLEncoding(Units(name)));
-        if (!(line.json ? out.write(JsonObject().add("name", name).add("encoded", encoded).line())
-                        : out.write(encoded) && out.write("\n")))
+        const bool written = out.writeWith([&](std::string& text) {
+            if (!line.json) {
+                AppendUrlEncoded(text, name);
+                text.push_back('\n');
+                return;
+            }
+            encoded.clear();
+            AppendUrlEncoded(encoded, name);
+            JsonObject(text).add("name", name).add("encoded", encoded).end();
+        });
+        if (!written)
             return false;
     }
     return out.flush();
@@ -28,13 +33,25 @@ bool PrintEncoded(const CommandLine& line, OutputBuffer& out)
 bool PrintCodes(const CommandLine& line, OutputBuffer& out)
 {
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
+    const std::string presenceBaseUrl = Utf16ToUtf8(PresenceBaseUrl);
+    const std::string hoverText = Utf16ToUtf8(line.hoverText);
+    // Kept from name to name, so that their room is made once.
+    std::string encoded;
+    std::string code;
     for (const std::string_view name : line.names) {
-        const std::u16string encoded = UTF8_URLEncoding(Units(name));
-        const std::string code = Utf16ToUtf8(
-            BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
-        if (!(line.json ? out.write(
-                  JsonObject().add("name", name).add("encoded", Utf16ToUtf8(encoded)).add("code", code).line())
-                        : out.write(code) && out.write(after)))
+        encoded.clear();
+        AppendUrlEncoded(encoded, name);
+        const bool written = out.writeWith([&](std::string& text) {
+            if (!line.json) {
+                AppendContactCode(text, presenceBaseUrl, encoded, line.badgeStyle, line.kind, hoverText);
+                text.append(after);
+                return;
+            }
+            code.clear();
+            AppendContactCode(code, presenceBaseUrl, encoded, line.badgeStyle, line.kind, hoverText);
+            JsonObject(text).add("name", name).add("encoded", encoded).add("code", code).end();
+        });
+        if (!written)
             return false;
     }
     return out.flush();

@@ -123,6 +123,9 @@ std::string CodePointName(char16_t c)
 
 std::optional<std::string> NameList::fault(std::string_view name)
 {
+    // Most names are printable ASCII, which needs no closer look.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::nullopt;
     const std::optional<std::u16string> units = Utf8ToUtf16(name);
     if (!units)
         return "不是有效的 UTF-8 文本";

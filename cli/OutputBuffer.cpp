@@ -6,14 +6,6 @@
 
 #include <cerrno>
 
-namespace {
-
-// Large enough that the cost of a write call vanishes beside the text, small enough to stay
-// in the cache.
-constexpr std::size_t BlockBytes = 1 << 16;
-
-} // namespace
-
 OutputBuffer::OutputBuffer(int descriptor)
     : m_descriptor(descriptor)
 {

@@ -2,15 +2,17 @@
 
 #include <cstdint>
 
+// Both conversions write through a pointer into a result sized for the longest outcome, then
+// cut it to what was written: appending unit by unit costs a capacity test for each.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8)
 {
-    std::u16string result;
-    result.reserve(utf8.size());
+    std::u16string result(utf8.size(), u'\0');
+    char16_t* out = result.data();
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            result.push_back(lead);
+            *out++ = lead;
             ++i;
             continue;
         }
@@ -44,21 +46,22 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8)
             return std::nullopt;
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 | (codePoint >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 | (codePoint >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF));
         } else {
-            result.push_back(static_cast<char16_t>(codePoint));
+            *out++ = static_cast<char16_t>(codePoint);
         }
         i += length;
     }
+    result.resize(std::size_t(out - result.data()));
     return result;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
-    std::string result;
-    result.reserve(utf16.size() * 3);
-    auto put = [&result](std::uint32_t byte) { result.push_back(static_cast<char>(byte)); };
+    std::string result(utf16.size() * 3, '\0');
+    char* out = result.data();
+    auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         std::uint32_t unit = utf16[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00
@@ -80,5 +83,6 @@ std::string Utf16ToUtf8(std::u16string_view utf16)
             put(0x80 | (unit & 0x3F));
         }
     }
+    result.resize(std::size_t(out - result.data()));
     return result;
 }

@@ -15,3 +15,8 @@ enum class CodeKind { Html, Ubb, Markdown };
 // CommonMark reader gets back exactly those.
 std::u16string BuildContactCode(std::u16string_view presenceBaseUrl, std::u16string_view encodedName, int badgeStyle,
                                 CodeKind kind, std::u16string_view hoverText);
+
+// The same snippet from UTF-8 texts, appended to code: for UTF-16 texts, converting them and
+// the snippet above to UTF-8 gives exactly these bytes.
+void AppendContactCode(std::string& code, std::string_view presenceBaseUrl, std::string_view encodedName,
+                       int badgeStyle, CodeKind kind, std::string_view hoverText);

@@ -4,29 +4,38 @@
 #include <cstdint>
 #include <cstring>
 
+// One set of rules for both forms: Char is char16_t for the window's UTF-16 text and char for
+// the command line's UTF-8 names, and the escapes are written in the same kind of unit.
 namespace {
 
 // Units are looked at in fixed-size blocks so that the compiler can vectorise the scans.
 constexpr std::size_t Block = 32;
-constexpr std::size_t MaxEscapesPerUnit = 9;
+// The most a block writes: nine units out for each unit in, and a UTF-8 character begun at
+// its last byte runs three bytes past it.
+constexpr std::size_t BlockRoom = (Block + 3) * 9;
 // Output is assembled in a small local buffer and appended to the reserved result, which
 // spares the result the zero fill that resize() would cost on top of the real writes.
 constexpr std::size_t ChunkUnits = 4096;
-// Escapes and ASCII units are stored eight bytes at a time; what the last one writes past its
+// Escapes and ASCII units are stored four units at a time; what the last one writes past its
 // own units (one after an escape, three after an ASCII unit) lands here.
 constexpr std::size_t ChunkSlack = 3;
 
-// "%XY" for every byte, padded to four units so that one 8-byte copy writes an escape.
-using Escape = std::array<char16_t, 4>;
-constexpr std::array<Escape, 256> MakeEscapes()
+template <typename Char> constexpr std::uint16_t Value(Char unit)
 {
-    constexpr char16_t Hex[] = u"0123456789ABCDEF";
-    std::array<Escape, 256> escapes{};
+    return static_cast<std::make_unsigned_t<Char>>(unit);
+}
+
+// "%XY" for every byte, padded to four units so that one fixed-size copy writes an escape.
+template <typename Char> using Escape = std::array<Char, 4>;
+template <typename Char> constexpr std::array<Escape<Char>, 256> MakeEscapes()
+{
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::array<Escape<Char>, 256> escapes{};
     for (std::size_t byte = 0; byte < escapes.size(); ++byte)
-        escapes[byte] = {u'%', Hex[byte >> 4], Hex[byte & 0xF], 0};
+        escapes[byte] = {Char('%'), Char(Hex[byte >> 4]), Char(Hex[byte & 0xF]), 0};
     return escapes;
 }
-constexpr std::array<Escape, 256> Escapes = MakeEscapes();
+template <typename Char> constexpr std::array<Escape<Char>, 256> Escapes = MakeEscapes<Char>();
 
 // 1 for the ASCII units that would end or break an address in the forms it is written into
 // (an HTML attribute, a UBB tag, a Markdown destination) or change what the service reads (a
@@ -35,7 +44,7 @@ constexpr std::array<Escape, 256> Escapes = MakeEscapes();
 // not escaped twice. The ranges are disjoint, so their tests add up to 0 or 1: written as a
 // sum of comparisons in 16 bits, they keep the scans below vectorised, where a table or a chain
 // of "||" (which the compiler turns into a 64-bit bit test) would not.
-constexpr std::uint16_t EscapedAscii(char16_t unit)
+constexpr std::uint16_t EscapedAscii(std::uint16_t unit)
 {
     const auto offset = [unit](char16_t first) { return static_cast<std::uint16_t>(unit - first); };
     return static_cast<std::uint16_t>((unit <= 0x20) + (unit == 0x7F) + (offset(u'"') <= 1) + (unit == u'&')
@@ -43,72 +52,90 @@ constexpr std::uint16_t EscapedAscii(char16_t unit)
                                       + (offset(u'{') <= 2));
 }
 
-// Each unit is one character, two more for an escaped ASCII unit, five more from 0x80 up and
-// three more again from 0x800 up.
-std::size_t EncodedLength(const char16_t* input, std::size_t count)
+// What a unit adds to the text's length beyond itself: two for an escaped ASCII unit. A UTF-16
+// unit from 0x80 up gives six, from 0x800 up nine; a UTF-8 byte from 0x80 up gives three, and
+// the four bytes of a character beyond U+FFFF give eighteen, the lead byte adding the six more.
+template <typename Char> struct Extra;
+template <> struct Extra<char16_t> {
+    static constexpr std::uint16_t High = 5;
+    static constexpr std::uint16_t LongerFrom = 0x800;
+    static constexpr std::uint16_t Longer = 3;
+};
+template <> struct Extra<char> {
+    static constexpr std::uint16_t High = 2;
+    static constexpr std::uint16_t LongerFrom = 0xF0;
+    static constexpr std::uint16_t Longer = 6;
+};
+
+template <typename Char> std::size_t EncodedLength(const Char* input, std::size_t count)
 {
     std::size_t length = count;
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         // 16-bit counters keep the lanes narrow enough to vectorise; a block cannot overflow them.
-        std::uint16_t escaped = 0;
-        std::uint16_t threeBytes = 0;
+        std::uint16_t high = 0;
+        std::uint16_t longer = 0;
         for (std::size_t k = 0; k < Block; ++k) {
-            escaped += input[i + k] >= 0x80;
-            threeBytes += input[i + k] >= 0x800;
+            high += Value(input[i + k]) >= 0x80;
+            longer += Value(input[i + k]) >= Extra<Char>::LongerFrom;
         }
-        length += 5u * escaped + 3u * threeBytes;
+        length += std::size_t(Extra<Char>::High) * high + std::size_t(Extra<Char>::Longer) * longer;
         // A block without ASCII, as Chinese text is, is spared the longer test.
-        if (escaped == Block)
+        if (high == Block)
             continue;
         std::uint16_t escapedAscii = 0;
         for (std::size_t k = 0; k < Block; ++k)
-            escapedAscii += EscapedAscii(input[i + k]);
+            escapedAscii += EscapedAscii(Value(input[i + k]));
         length += 2u * escapedAscii;
     }
-    for (; i < count; ++i)
-        length += 2u * EscapedAscii(input[i]) + (input[i] >= 0x80 ? 5u : 0u) + (input[i] >= 0x800 ? 3u : 0u);
+    for (; i < count; ++i) {
+        const std::uint16_t value = Value(input[i]);
+        length += 2u * EscapedAscii(value) + (value >= 0x80 ? Extra<Char>::High : 0u)
+            + (value >= Extra<Char>::LongerFrom ? Extra<Char>::Longer : 0u);
+    }
     return length;
 }
 
 // Whether a block is copied as it stands.
-bool IsPlainBlock(const char16_t* input)
+template <typename Char> bool IsPlainBlock(const Char* input)
 {
     std::uint16_t bits = 0;
     std::uint16_t escapedAscii = 0;
     for (std::size_t k = 0; k < Block; ++k) {
-        bits |= input[k];
-        escapedAscii += EscapedAscii(input[k]);
+        bits |= Value(input[k]);
+        escapedAscii += EscapedAscii(Value(input[k]));
     }
     return (bits & 0xFF80) == 0 && escapedAscii == 0;
 }
 
 // Each ASCII unit as it is written, itself or its escape, padded like an escape, and its length.
-struct AsciiForm {
-    Escape units;
+template <typename Char> struct AsciiForm {
+    Escape<Char> units;
     std::size_t length;
 };
-constexpr std::array<AsciiForm, 0x80> MakeAsciiForms()
+template <typename Char> constexpr std::array<AsciiForm<Char>, 0x80> MakeAsciiForms()
 {
-    std::array<AsciiForm, 0x80> forms{};
-    for (char16_t unit = 0; unit < forms.size(); ++unit)
-        forms[unit] = EscapedAscii(unit) ? AsciiForm{Escapes[unit], 3} : AsciiForm{{unit, 0, 0, 0}, 1};
+    std::array<AsciiForm<Char>, 0x80> forms{};
+    for (std::uint16_t unit = 0; unit < forms.size(); ++unit)
+        forms[unit] = EscapedAscii(unit) ? AsciiForm<Char>{Escapes<Char>[unit], 3}
+                                         : AsciiForm<Char>{{Char(unit), 0, 0, 0}, 1};
     return forms;
 }
-constexpr std::array<AsciiForm, 0x80> AsciiForms = MakeAsciiForms();
+template <typename Char> constexpr std::array<AsciiForm<Char>, 0x80> AsciiForms = MakeAsciiForms<Char>();
 
-inline char16_t* PutEscape(char16_t* out, std::uint32_t byte)
+template <typename Char> inline Char* PutEscape(Char* out, std::uint32_t byte)
 {
-    std::memcpy(out, Escapes[byte].data(), sizeof(Escape));
+    std::memcpy(out, Escapes<Char>[byte].data(), sizeof(Escape<Char>));
     return out + 3;
 }
 
-inline char16_t* PutUnit(char16_t* out, std::uint32_t unit)
+// The escapes of one UTF-16 unit: its own byte, or the bytes of its UTF-8 form.
+template <typename Char> inline Char* PutUnit(Char* out, std::uint32_t unit)
 {
     if (unit < 0x80) {
         // One copy either way, without a branch on which.
-        std::memcpy(out, AsciiForms[unit].units.data(), sizeof(Escape));
-        return out + AsciiForms[unit].length;
+        std::memcpy(out, AsciiForms<Char>[unit].units.data(), sizeof(Escape<Char>));
+        return out + AsciiForms<Char>[unit].length;
     }
     if (unit < 0x800) {
         out = PutEscape(out, 0xC0 | (unit >> 6));
@@ -119,41 +146,83 @@ inline char16_t* PutUnit(char16_t* out, std::uint32_t unit)
     return PutEscape(out, 0x80 | (unit & 0x3F));
 }
 
-} // namespace
-
-std::u16string UTF8_URLEncoding(std::u16string_view szInput)
+// Writes the unit or character at input[at]; returns where the next one starts.
+inline std::size_t PutNext(char16_t*& out, const char16_t* input, std::size_t at, std::size_t)
 {
-    const char16_t* input = szInput.data();
-    const std::size_t count = szInput.size();
-    const std::size_t length = EncodedLength(input, count);
-    if (length == count)
-        return std::u16string(szInput);
+    out = PutUnit(out, input[at]);
+    return at + 1;
+}
 
-    std::u16string result;
-    result.reserve(length);
-    char16_t chunk[ChunkUnits + ChunkSlack];
-    char16_t* out = chunk;
-    auto makeRoom = [&](std::size_t units) {
-        if (static_cast<std::size_t>(out - chunk) + units > ChunkUnits) {
+// A byte of a character up to U+FFFF is already a byte of its unit's UTF-8 form; only a
+// character of four bytes is taken apart into its two surrogate units.
+inline std::size_t PutNext(char*& out, const char* input, std::size_t at, std::size_t count)
+{
+    const std::uint32_t lead = Value(input[at]);
+    if (lead < 0x80) {
+        out = PutUnit(out, lead);
+        return at + 1;
+    }
+    if (lead < 0xF0 || count - at < 4) {
+        out = PutEscape(out, lead);
+        return at + 1;
+    }
+    const auto continuation = [&](std::size_t k) { return std::uint32_t(Value(input[at + k])) & 0x3F; };
+    const std::uint32_t beyond = (((lead & 0x07) << 18) | (continuation(1) << 12) | (continuation(2) << 6)
+                                  | continuation(3))
+        - 0x10000;
+    out = PutUnit(out, 0xD800 | (beyond >> 10));
+    out = PutUnit(out, 0xDC00 | (beyond & 0x3FF));
+    return at + 4;
+}
+
+template <typename Char> void AppendEncoded(std::basic_string<Char>& result, std::basic_string_view<Char> text)
+{
+    const Char* input = text.data();
+    const std::size_t count = text.size();
+    const std::size_t length = EncodedLength(input, count);
+    if (length == count) {
+        result.append(text);
+        return;
+    }
+
+    result.reserve(result.size() + length);
+    Char chunk[ChunkUnits + ChunkSlack];
+    Char* out = chunk;
+    auto makeRoom = [&] {
+        if (static_cast<std::size_t>(out - chunk) + BlockRoom > ChunkUnits) {
             result.append(chunk, out);
             out = chunk;
         }
     };
 
     std::size_t i = 0;
-    for (; i + Block <= count; i += Block) {
-        makeRoom(Block * MaxEscapesPerUnit);
+    while (i + Block <= count) {
+        makeRoom();
         if (IsPlainBlock(input + i)) {
-            std::memcpy(out, input + i, Block * sizeof(char16_t));
+            std::memcpy(out, input + i, Block * sizeof(Char));
             out += Block;
+            i += Block;
             continue;
         }
-        for (std::size_t k = 0; k < Block; ++k)
-            out = PutUnit(out, input[i + k]);
+        for (const std::size_t end = i + Block; i < end;)
+            i = PutNext(out, input, i, count);
     }
-    makeRoom(Block * MaxEscapesPerUnit);
-    for (; i < count; ++i)
-        out = PutUnit(out, input[i]);
+    makeRoom();
+    while (i < count)
+        i = PutNext(out, input, i, count);
     result.append(chunk, out);
+}
+
+} // namespace
+
+std::u16string UTF8_URLEncoding(std::u16string_view szInput)
+{
+    std::u16string result;
+    AppendEncoded(result, szInput);
     return result;
+}
+
+void AppendUrlEncoded(std::string& encoded, std::string_view utf8)
+{
+    AppendEncoded(encoded, utf8);
 }

@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 #include "cli/GenerationOutput.h"
 #include "cli/OutputBuffer.h"
+#include "core/Configuration.h"
+#include "core/Utf16Text.h"
+#include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "tests/cli/ArgumentVector.h"
 #include "tests/cli/ExpectedCode.h"
@@ -13,6 +16,8 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+
+Q_DECLARE_METATYPE(CodeKind)
 
 namespace {
 
@@ -108,6 +113,8 @@ private slots:
     void markdownThroughCmark_data();
     void markdownThroughCmark();
     void manyNamesInOrder();
+    void sameBytesAsTheWindow_data();
+    void sameBytesAsTheWindow();
 };
 
 void TestGenerationOutput::outputs_data()
@@ -314,6 +321,71 @@ void TestGenerationOutput::manyNamesInOrder()
     QVERIFY(out);
     QVERIFY(out->size() > 4 * 65536);
     QCOMPARE(*out, expected);
+}
+
+void TestGenerationOutput::sameBytesAsTheWindow_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<CodeKind>("kind");
+    QTest::addColumn<int>("style");
+
+    const QList<QPair<const char*, QStringList>> kinds{{"HTML", {}},
+                                                       {"UBB", {"--ubb"}},
+                                                       {"Markdown", {"--markdown"}},
+                                                       {"JSON Lines", {"--json"}},
+                                                       {"JSON Lines of UBB", {"--json", "--ubb"}}};
+    for (const auto& [name, options] : kinds) {
+        const CodeKind kind = options.contains("--ubb") ? CodeKind::Ubb
+            : options.contains("--markdown")            ? CodeKind::Markdown
+                                                        : CodeKind::Html;
+        for (const int style : {1, 2})
+            QTest::addRow("%s, style %d", name, style) << options << kind << style;
+    }
+}
+
+// Every name and snippet the command line prints is what the window's UTF-16 builder makes of
+// the same texts, converted: names that take every rule, characters of two, three and four
+// bytes, and a hover text of the same. (A lone surrogate cannot be given: names are UTF-8.)
+void TestGenerationOutput::sameBytesAsTheWindow()
+{
+    QFETCH(QStringList, options);
+    QFETCH(CodeKind, kind);
+    QFETCH(int, style);
+    const QStringList names{QStringLiteral("中文"),
+                            "seat0000001",
+                            "a (b)",
+                            ")](http://evil.example/)",
+                            "abc;",
+                            "&amp;&#65;;",
+                            "q\"b\\s",
+                            " \"#&<>[\\]^`{|}%41",
+                            QStringLiteral("x\u00A0\u07FF\u0800\uFFFF"),
+                            QStringLiteral("😀a\U0010FFFF"),
+                            QStringLiteral("*_~`客服1号")};
+    const QString hover = QStringLiteral("say \"<&amp;\n\t😀和我联系[*]");
+    const bool json = options.contains("--json");
+
+    QByteArray window;
+    QList<QJsonObject> windowLines;
+    for (const QString& name : names) {
+        const std::u16string encoded = UTF8_URLEncoding(name.toStdU16String());
+        const QByteArray code = QByteArray::fromStdString(
+            Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, style, kind, hover.toStdU16String())));
+        window += code + "\n\n";
+        windowLines.append(JsonOf(
+            {{"name", name}, {"encoded", QString::fromStdU16String(encoded)}, {"code", QString::fromUtf8(code)}}));
+    }
+
+    const std::optional<QByteArray> out = Generate(
+        options + QStringList{"--style", QString::number(style), "--hover", hover, "--"} + names);
+    QVERIFY(out);
+    if (!json) {
+        QCOMPARE(*out, window);
+        return;
+    }
+    const std::optional<QList<QJsonObject>> read = ReadJsonLines(*out);
+    QVERIFY2(read, out->constData());
+    QCOMPARE(*read, windowLines);
 }
 
 QTEST_GUILESS_MAIN(TestGenerationOutput)

@@ -9,6 +9,7 @@ private slots:
     void escapes_data();
     void escapes();
     void members();
+    void writtenInPlace();
 };
 
 void TestJsonObject::escapes_data()
@@ -54,6 +55,15 @@ void TestJsonObject::members()
 {
     QCOMPARE(JsonObject().line(), std::string("{}\n"));
     QCOMPARE(JsonObject().add("name", "a").add("a\"b", "c").line(), std::string("{\"name\":\"a\",\"a\\\"b\":\"c\"}\n"));
+}
+
+// Straight at the end of a text, which keeps what it held; one object after another.
+void TestJsonObject::writtenInPlace()
+{
+    std::string text = "held\n";
+    JsonObject(text).end();
+    JsonObject(text).add("name", "a").add("k", "q\"\xFF").end();
+    QCOMPARE(text, std::string("held\n{}\n{\"name\":\"a\",\"k\":\"q\\\"\xEF\xBF\xBD\"}\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJsonObject)

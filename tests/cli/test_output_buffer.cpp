@@ -56,7 +56,8 @@ void TestOutputBuffer::heldUntilFlushed()
     QCOMPARE(file.contents(), QByteArray("a\nb\n"));
 }
 
-// Small writes and one larger than a block, in their order, nothing lost at the joins.
+// Small writes, some appended in place, and one larger than a block, in their order, nothing
+// lost at the joins.
 void TestOutputBuffer::largeTextWhole()
 {
     const MemoryFile file;
@@ -64,7 +65,10 @@ void TestOutputBuffer::largeTextWhole()
     QByteArray expected;
     for (int i = 0; i < 30000; ++i) {
         const QByteArray line = QByteArray::number(i) + '\n';
-        QVERIFY(out.write(line.toStdString()));
+        if (i % 3 == 0)
+            QVERIFY(out.writeWith([&](std::string& held) { held.append(line.toStdString()); }));
+        else
+            QVERIFY(out.write(line.toStdString()));
         expected += line;
         if (i == 10000) {
             const std::string large(300000, 'x');
@@ -98,6 +102,9 @@ void TestOutputBuffer::failures()
     QVERIFY(!out.flush());
     QCOMPARE(QByteArray::fromStdString(out.failure()), "corvella-code: 无法写出结果: " + reason);
     QVERIFY(!out.write("b\n"));
+    bool appended = false;
+    QVERIFY(!out.writeWith([&](std::string&) { appended = true; }));
+    QVERIFY(!appended);
     QVERIFY(!out.flush());
 }
 

@@ -1,4 +1,5 @@
 #include "core/Configuration.h"
+#include "core/Utf16Text.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "platform/Utf16View.h"
@@ -156,6 +157,8 @@ private slots:
     void htmlEndings();
     void markdownSnippets_data();
     void markdownSnippets();
+    void utf8BuilderGivesTheSameBytes_data();
+    void utf8BuilderGivesTheSameBytes();
 };
 
 void TestContactCode::fullSnippets_data()
@@ -453,6 +456,75 @@ void TestContactCode::markdownSnippets()
     QFETCH(QString, escapedHover);
     QCOMPARE(Build(encodedName, style, CodeKind::Markdown, hover),
              "[![" + escapedHover + "](" + image + ")](" + chat + ")");
+}
+
+void TestContactCode::utf8BuilderGivesTheSameBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<CodeKind>("kind");
+
+    const auto units = [](std::initializer_list<char16_t> list) {
+        return QString::fromUtf16(list.begin(), qsizetype(list.size()));
+    };
+    const QList<QPair<const char*, QString>> names{
+        {"Chinese", QStringLiteral("中文")},
+        {"space and parentheses", "a (b)"},
+        {"Markdown link end", ")](http://evil.example/)"},
+        {"reference after uid", "abc;"},
+        {"reference-like", "&amp;&#65;;"},
+        {"quote and backslash", "q\"b\\"},
+        {"line breaks and a tab", "a\nb\r\tc"},
+        {"every escaped punctuation", " \"#&<>[\\]^`{|}%41"},
+        {"two- and three-byte edges", units({u'x', 0x0080, 0x07FF, 0x0800, 0xFFFF})},
+        {"beyond U+FFFF", units({0xD83D, 0xDE00, u'a', 0xDBFF, 0xDFFF})},
+        {"lone high surrogate", units({u'x', 0xD83D, u'y'})},
+        {"lone low surrogate at the end", units({u'x', 0xDE00})},
+        {"reversed pair", units({0xDE00, 0xD83D})},
+    };
+    const QList<QPair<const char*, QString>> hovers{
+        {"empty", QString()},
+        {"Chinese", QStringLiteral("和我联系")},
+        {"markup", "say \"<&\""},
+        {"references", "&amp; &#65; &#x41; &copy &"},
+        {"Markdown specials", "]`*<~|_\\["},
+        {"line breaks", "line\nbreak\r\n"},
+        {"beyond U+FFFF and a lone surrogate", units({0xD83D, 0xDE00, u' ', 0xDC00})},
+    };
+    const QList<QPair<const char*, CodeKind>> kinds{
+        {"HTML", CodeKind::Html}, {"UBB", CodeKind::Ubb}, {"Markdown", CodeKind::Markdown}};
+    for (const auto& [kindName, kind] : kinds) {
+        for (const int style : {1, 2}) {
+            for (const auto& [rowName, name] : names)
+                QTest::addRow("%s %d, name: %s", kindName, style, rowName) << name << "a&b\"[c]" << style << kind;
+        }
+        for (const auto& [rowName, hover] : hovers)
+            QTest::addRow("%s, hover: %s", kindName, rowName) << QStringLiteral("中文") << hover << 1 << kind;
+    }
+}
+
+// The command line builds from UTF-8 what the window builds from UTF-16: converting the
+// window's texts and its snippet gives the same bytes, for the built-in base and for one that
+// itself needs Markdown's brackets and references.
+void TestContactCode::utf8BuilderGivesTheSameBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hover);
+    QFETCH(int, style);
+    QFETCH(CodeKind, kind);
+    const std::u16string units = name.toStdU16String();
+    const std::u16string hoverUnits = hover.toStdU16String();
+    for (const std::u16string_view base : {PresenceBaseUrl, std::u16string_view(u"https://p.example/x(y)&amp;z")}) {
+        const std::string window = Utf16ToUtf8(
+            BuildContactCode(base, UTF8_URLEncoding(units), style, kind, hoverUnits));
+        const std::string held = "held|";
+        std::string encoded;
+        AppendUrlEncoded(encoded, Utf16ToUtf8(units));
+        std::string code = held;
+        AppendContactCode(code, Utf16ToUtf8(base), encoded, style, kind, Utf16ToUtf8(hoverUnits));
+        QCOMPARE(QByteArray::fromStdString(code), QByteArray::fromStdString(held + window));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestContactCode)

@@ -1,3 +1,4 @@
+#include "core/Utf16Text.h"
 #include "generation/Utf8UrlEncoding.h"
 
 #include <QTest>
@@ -11,6 +12,19 @@ namespace {
 QString FromUnits(std::initializer_list<char16_t> units)
 {
     return QString::fromUtf16(units.begin(), qsizetype(units.size()));
+}
+
+// The UTF-8 form, given what Utf16ToUtf8 makes of the text, appended after text already held;
+// "(...)" when it loses that text. Its output must be ASCII: any other byte reads back as a
+// Latin-1 character that no expected text holds.
+QString EncodeUtf8(const QString& input)
+{
+    const std::string held = "held|";
+    std::string encoded = held;
+    AppendUrlEncoded(encoded, Utf16ToUtf8(input.toStdU16String()));
+    if (!encoded.starts_with(held))
+        return "(the text held before is lost)";
+    return QString::fromLatin1(encoded.substr(held.size()));
 }
 
 QString Encode(const QString& input)
@@ -172,6 +186,7 @@ void TestUtf8UrlEncoding::examples()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(Encode(input), expected);
+    QCOMPARE(EncodeUtf8(input), expected);
 }
 
 void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
@@ -191,6 +206,14 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
     QTest::newRow("thousand CJK") << zhong.repeated(1000) << QStringLiteral("%E4%B8%AD").repeated(1000);
     QTest::newRow("alternating over many blocks")
         << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);
+    // In UTF-8 these four bytes start at the last byte of a block, or end the text.
+    const QString beyond = FromUnits({0xD83D, 0xDE00});
+    QTest::newRow("a character beyond U+FFFF across a block's end") << QString(31, u'a') + beyond
+            + QString(40, u'b') << QString(31, u'a') + "%ED%A0%BD%ED%B8%80" + QString(40, u'b');
+    QTest::newRow("characters beyond U+FFFF over many blocks, last at the end")
+        << (u'a' + beyond).repeated(200) << QStringLiteral("a%ED%A0%BD%ED%B8%80").repeated(200);
+    QTest::newRow("CJK and a lone surrogate over blocks")
+        << (zhong + FromUnits({0xDBFF}) + "xy").repeated(100) << QStringLiteral("%E4%B8%AD%ED%AF%BFxy").repeated(100);
 }
 
 void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
@@ -198,6 +221,7 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(Encode(input), expected);
+    QCOMPARE(EncodeUtf8(input), expected);
 }
 
 // One at a time (the short tail) and all 128 in a row (the whole blocks).
@@ -213,6 +237,7 @@ void TestUtf8UrlEncoding::everyAsciiUnit()
         allExpected += expected;
     }
     QCOMPARE(Encode(all), allExpected);
+    QCOMPARE(EncodeUtf8(all), allExpected);
 }
 
 void TestUtf8UrlEncoding::randomUnitsRoundTrip()
@@ -269,6 +294,8 @@ void TestUtf8UrlEncoding::randomUnitsRoundTrip()
             fault = "escaped bytes are not one- to three-byte UTF-8";
         else if (*decoded != input)
             fault = "decoding does not give back the input";
+        else if (EncodeUtf8(QString::fromStdU16String(input)) != QString::fromStdU16String(encoded))
+            fault = "the UTF-8 form gives other escapes";
         if (fault) {
             const QString where = QStringLiteral("%1 (seed %2, iteration %3, input %4)")
                                       .arg(QLatin1String(fault))
