@@ -2,25 +2,22 @@
 
 #include "core/LocaleCharset.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 
 #include <QBuffer>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include <optional>
-#include <string_view>
-#include <variant>
+#include <string>
 
 namespace {
 
 // Shown in the page's place, in the words the main window uses for a page it cannot write.
-QString RefusalText(const PreviewPageError& error)
+QString RefusalText(const FileError& error)
 {
-    const std::optional<std::string_view> fault = PreviewPageFaultText(error);
     return QStringLiteral("无法读取预览页面:%1\n%2")
-        .arg(QString::fromStdString(error.path),
-             fault ? QString::fromUtf8(fault->data(), qsizetype(fault->size())) : QString::fromLocal8Bit(error.reason));
+        .arg(QString::fromStdString(error.path), QString::fromStdString(PreviewPageErrorReason(error)));
 }
 
 } // namespace
@@ -52,16 +49,15 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const std::variant<std::string, PreviewPageError> page
-        = ReadPreviewPage(job->requestUrl().path(QUrl::FullyDecoded).toStdU16String());
+    const FileResult<std::string> page = ReadPreviewPage(job->requestUrl().path(QUrl::FullyDecoded).toStdU16String());
     auto* body = new QBuffer(job);
-    if (const auto* error = std::get_if<PreviewPageError>(&page)) {
-        body->setData(RefusalText(*error).toUtf8());
+    if (!page) {
+        body->setData(RefusalText(page.error()).toUtf8());
         body->open(QIODevice::ReadOnly);
         job->reply("text/plain;charset=UTF-8", body);
         return;
     }
-    body->setData(QByteArray::fromStdString(std::get<std::string>(page)));
+    body->setData(QByteArray::fromStdString(page.value()));
     body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=" + QByteArray::fromStdString(LocaleCharset()), body);
 }

@@ -2,7 +2,7 @@
 
 #include "cli/PrintableText.h"
 #include "core/Utf16Text.h"
-#include "generation/PresenceAddress.h"
+#include "presence/WebAddress.h"
 
 #include <getopt.h>
 

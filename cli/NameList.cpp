@@ -1,17 +1,17 @@
 #include "cli/NameList.h"
 
 #include "cli/PrintableText.h"
-#include "cli/SystemErrorText.h"
+#include "core/FileAccess.h"
+#include "core/FileDescriptor.h"
+#include "core/SystemErrorText.h"
 #include "core/Utf16Text.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view StandardInput = "-";
 // Windows editors may start a UTF-8 file with it, and lists joined with cat carry it on.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t FirstReadBytes = 1 << 16;
 
 CommandLineError Refuse(std::string_view what)
 {
@@ -39,67 +38,20 @@ std::string SourceSubject(std::string_view path)
     return path == StandardInput ? SourceName(path) : SourceName(path) + " ";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_descriptor > STDERR_FILENO)
-            close(m_descriptor);
-    }
-    int get() const
-    {
-        return m_descriptor;
-    }
-
-private:
-    int m_descriptor;
-};
-
-// Reads at most one byte more than MostFileBytes, so that a larger source is told apart
-// without being read. A file's size sets the buffer at once; anything else grows it by
-// doubling, so it holds at most twice what came in.
-std::variant<std::string, CommandLineError> ReadBounded(std::string_view path)
+// The whole list, or why not: opened as any file is (a FIFO waits for its writer, as a
+// process substitution needs), and read to at most one byte more than MostFileBytes.
+std::variant<std::string, CommandLineError> ReadList(std::string_view path)
 {
-    const Descriptor source(path == StandardInput ? STDIN_FILENO
-                                                  : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.get() < 0)
+    const FileDescriptor file(path == StandardInput ? -1 : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (path != StandardInput && !file.isOpen())
         return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(errno));
-    const auto tooLarge = [&] {
+    FileResult<std::string> read
+        = ReadBounded(path == StandardInput ? STDIN_FILENO : file.get(), NameList::MostFileBytes);
+    if (read)
+        return std::move(read).value();
+    if (read.error().kind == FileError::Kind::TooLarge)
         return Refuse(SourceSubject(path) + "超过 " + std::to_string(NameList::MostFileBytes >> 20) + " MiB");
-    };
-    constexpr std::size_t Limit = NameList::MostFileBytes + 1;
-    struct stat status { };
-    std::size_t expected = FirstReadBytes;
-    if (fstat(source.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        if (std::uintmax_t(status.st_size) >= Limit)
-            return tooLarge();
-        expected = std::size_t(status.st_size) + 1;
-    }
-    std::string bytes(expected, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() >= Limit)
-                return tooLarge();
-            bytes.resize(std::min(bytes.size() * 2, Limit));
-        }
-        const ssize_t got = read(source.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got == 0)
-            break;
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return Refuse("无法读取" + SourceName(path) + ": " + SystemErrorText(errno));
-        filled += std::size_t(got);
-    }
-    bytes.resize(filled);
-    return bytes;
+    return Refuse("无法读取" + SourceName(path) + ": " + SystemErrorText(read.error().error));
 }
 
 // The first control character of a name, C0, DEL or C1.
@@ -144,7 +96,7 @@ void NameList::append(std::string_view name)
 // the buffer they were read into.
 std::variant<NameList, CommandLineError> NameList::read(std::string_view path)
 {
-    auto read = ReadBounded(path);
+    auto read = ReadList(path);
     if (auto* error = std::get_if<CommandLineError>(&read))
         return std::move(*error);
     NameList names;

@@ -1,10 +1,7 @@
 #include "cli/OutputBuffer.h"
 
-#include "cli/SystemErrorText.h"
-
-#include <unistd.h>
-
-#include <cerrno>
+#include "core/FileAccess.h"
+#include "core/SystemErrorText.h"
 
 OutputBuffer::OutputBuffer(int descriptor)
     : m_descriptor(descriptor)
@@ -22,13 +19,10 @@ bool OutputBuffer::write(std::string_view text)
 
 bool OutputBuffer::flush()
 {
-    std::string_view rest = m_pending;
-    while (!m_error && !rest.empty()) {
-        const ssize_t wrote = ::write(m_descriptor, rest.data(), rest.size());
-        if (wrote < 0 && errno != EINTR)
-            m_error = errno;
-        else if (wrote > 0)
-            rest.remove_prefix(std::size_t(wrote));
+    if (!m_error) {
+        const FileResult<void> written = WriteAll(m_descriptor, m_pending);
+        if (!written)
+            m_error = written.error().error;
     }
     m_pending.clear();
     return !m_error;

@@ -7,7 +7,7 @@
 #include "cli/StandardDescriptors.h"
 #include "cli/SystemWatchClock.h"
 #include "cli/WatchMode.h"
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 # corvella_build_options: what every target of ours is compiled and linked with (warnings, the
 # sanitizers of CORVELLA_SANITIZE, and Debian's hardening for the builds that are shipped).
-# The top-level CMakeLists.txt links it into every target, see corvella_link_build_options().
+# Every target links it through corvella_add_library() or corvella_add_executable() below.
 include(CheckPIESupported)
 check_pie_supported()
 
@@ -104,17 +104,27 @@ corvella_add_hardening("${link_hardening}"
 target_compile_options(corvella_build_options INTERFACE
   "$<${shipped}:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
 
-# Links corvella_build_options into every target defined in the given folder and below it.
-function(corvella_link_build_options folder)
-  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      target_link_libraries(${target} PRIVATE corvella_build_options)
-    endif()
-  endforeach()
-  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-  foreach(subfolder IN LISTS subfolders)
-    corvella_link_build_options(${subfolder})
-  endforeach()
+# Every target of ours is made by one of these, so that each is built with corvella_build_options
+# and names headers by their folder from the source root ("presence/qt/StatusBrowser.h"), which a
+# library offers to what links it. An interface library compiles nothing of its own and offers
+# the source root alone.
+#   corvella_add_library(NAME STATIC|MODULE|INTERFACE source...)
+#   corvella_add_executable(NAME [WIN32] [EXCLUDE_FROM_ALL] source...)
+function(corvella_add_library name kind)
+  add_library(${name} ${kind} ${ARGN})
+  if(kind STREQUAL "INTERFACE")
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  elseif(kind STREQUAL "MODULE")
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE corvella_build_options)
+  else()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE corvella_build_options)
+  endif()
+endfunction()
+
+function(corvella_add_executable name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE corvella_build_options)
 endfunction()

@@ -1,13 +1,8 @@
 #include "generation/PresenceAddress.h"
 
-#include "core/Configuration.h"
 #include "generation/AsciiText.h"
 
 #include <cassert>
-
-static_assert(IsPresenceBaseUrl(PresenceBaseUrl),
-              "CORVELLA_PRESENCE_BASE_URL: http:// or https://, a host, perhaps a path; no query, fragment, "
-              "blank or trailing slash");
 
 namespace {
 

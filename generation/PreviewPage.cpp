@@ -1,24 +1,21 @@
 #include "generation/PreviewPage.h"
 
+#include "core/FileAccess.h"
 #include "core/Utf16Text.h"
-#include "generation/PreviewPageFolder.h"
 
 #include <bit>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
 constexpr char16_t PathSeparator = u'/';
-constexpr const char* PageFileName = "test.htm";
 
 constexpr const char* NativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
@@ -72,26 +69,6 @@ std::u16string NumericReference(char32_t codePoint)
     return u"&#" + digits + u";";
 }
 
-std::string SystemReason(int error)
-{
-    return std::strerror(error);
-}
-
-std::optional<std::string> WriteAll(int descriptor, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemReason(errno);
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return std::nullopt;
-}
-
 struct TemporaryFile {
     std::string name;
     int descriptor = -1;
@@ -109,7 +86,7 @@ TemporaryFile CreateTemporaryBeside(int folder)
     std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
     TemporaryFile file;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.name = std::string(PageFileName) + ".";
+        file.name = std::string(PreviewPageFileName) + ".";
         for (int i = 0; i < 8; ++i)
             file.name.push_back(Letters[pick(random)]);
         file.descriptor = ::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -122,39 +99,14 @@ TemporaryFile CreateTemporaryBeside(int folder)
     return file;
 }
 
-} // namespace
-
-std::optional<std::string_view> PreviewPageFaultText(const PreviewPageError& error)
+// The error as the page's: the folder's or the file's own, named by the page's path.
+FileError Naming(FileError error, const std::string& pagePath)
 {
-    switch (error.fault) {
-    case FolderFault::Link:
-        return "该文件夹是符号链接";
-    case FolderFault::OtherOwner:
-        return "该文件夹属于其他用户";
-    case FolderFault::WritableByOthers:
-        return "其他用户可以写入该文件夹";
-    case FolderFault::WritableByGroup:
-        return "同组的其他用户可以写入该文件夹";
-    case FolderFault::WritableThroughAcl:
-        return "访问控制列表允许其他用户写入该文件夹";
-    case FolderFault::None:
-        break;
-    }
-    switch (error.pageFault) {
-    case BoundedRead::Refusal::Link:
-        return "该文件是符号链接";
-    case BoundedRead::Refusal::NotARegularFile:
-        return "该文件不是普通文件";
-    case BoundedRead::Refusal::OtherOwner:
-        return "该文件属于其他用户";
-    case BoundedRead::Refusal::TooLarge:
-        static_assert(LargestPreviewPage == std::size_t(64) << 20, "the text names the size");
-        return "该文件超过 64 MiB";
-    case BoundedRead::Refusal::None:
-        break;
-    }
-    return std::nullopt;
+    error.path = pagePath;
+    return error;
 }
+
+} // namespace
 
 bool IsUbbCode(std::u16string_view codeText)
 {
@@ -169,14 +121,6 @@ std::u16string PreviewPageText(std::u16string_view codeText)
     page.reserve(Head.size() + codeText.size() + Tail.size());
     page.append(Head).append(codeText).append(Tail);
     return page;
-}
-
-std::u16string PreviewPagePath(std::u16string_view programFolder)
-{
-    std::u16string path(programFolder);
-    path.push_back(PathSeparator);
-    path.append(u"test.htm");
-    return path;
 }
 
 // A lone surrogate has no character to stand for, so it is written as the reference of
@@ -206,57 +150,54 @@ std::optional<std::string> EncodeForCharset(std::u16string_view text, const std:
     return output;
 }
 
-std::optional<PreviewPageError> WritePreviewPage(std::u16string_view programFolder, std::u16string_view codeText,
-                                                 const std::string& charset)
+FileResult<void> WritePreviewPage(std::u16string_view pageFolder, std::u16string_view codeText,
+                                  const std::string& charset)
 {
     // File names are UTF-8 here, as Qt gives and takes them on this platform.
-    const std::string path = Utf16ToUtf8(PreviewPagePath(programFolder));
+    const std::string path = Utf16ToUtf8(PreviewPagePath(pageFolder));
     const std::optional<std::string> bytes = EncodeForCharset(PreviewPageText(codeText), charset);
     if (!bytes)
-        return PreviewPageError{path, SystemReason(EINVAL) + ": " + charset};
+        return Failure(FileError{path, EINVAL, FileError::Kind::UnknownCharset, charset});
     if (bytes->size() > LargestPreviewPage)
-        return PreviewPageError{path, {}, FolderFault::None, BoundedRead::Refusal::TooLarge};
-    const PageFolder folder = OpenPageFolder(programFolder);
-    if (folder.fault != FolderFault::None)
-        return PreviewPageError{path, {}, folder.fault};
-    if (!folder.descriptor.isOpen())
-        return PreviewPageError{path, SystemReason(folder.error)};
+        return FileFailure(FileError::Kind::TooLarge, path);
+    const FileResult<FileDescriptor> folder = OpenPageFolder(pageFolder);
+    if (!folder)
+        return Failure(Naming(folder.error(), path));
 
     // The page goes to a new file that then takes the name: a reader sees the old page or the
     // new one, never a part, and a link named test.htm is itself replaced, never its target.
-    const int at = folder.descriptor.get();
+    const int at = folder->get();
     const TemporaryFile temporary = CreateTemporaryBeside(at);
     if (temporary.descriptor < 0)
-        return PreviewPageError{path, SystemReason(temporary.error)};
-    std::optional<std::string> failure = WriteAll(temporary.descriptor, *bytes);
+        return SystemFailure(temporary.error, path);
+    int failure = 0;
+    if (const FileResult<void> written = WriteAll(temporary.descriptor, *bytes); !written)
+        failure = written.error().error;
     // close() is where a full disk or a network folder may first report the loss.
     if (::close(temporary.descriptor) != 0 && !failure)
-        failure = SystemReason(errno);
-    if (!failure && ::renameat(at, temporary.name.c_str(), at, PageFileName) != 0)
-        failure = SystemReason(errno);
+        failure = errno;
+    if (!failure && ::renameat(at, temporary.name.c_str(), at, PreviewPageFileName) != 0)
+        failure = errno;
     if (failure) {
         ::unlinkat(at, temporary.name.c_str(), 0);
-        return PreviewPageError{path, *failure};
+        return SystemFailure(failure, path);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::variant<std::string, PreviewPageError> ReadPreviewPage(std::u16string_view pagePath)
+FileResult<std::string> ReadPreviewPage(std::u16string_view pagePath)
 {
+    const std::string path = Utf16ToUtf8(pagePath);
     const std::size_t separator = pagePath.rfind(PathSeparator);
     if (separator == std::u16string_view::npos)
-        return PreviewPageError{Utf16ToUtf8(pagePath), SystemReason(ENOENT)};
-    const std::string path = Utf16ToUtf8(pagePath);
-    const PageFolder folder = OpenPageFolder(pagePath.substr(0, separator + 1));
-    if (folder.fault != FolderFault::None)
-        return PreviewPageError{path, {}, folder.fault};
-    if (!folder.descriptor.isOpen())
-        return PreviewPageError{path, SystemReason(folder.error)};
+        return SystemFailure(ENOENT, path);
+    const FileResult<FileDescriptor> folder = OpenPageFolder(pagePath.substr(0, separator + 1));
+    if (!folder)
+        return Failure(Naming(folder.error(), path));
     const std::string name = Utf16ToUtf8(pagePath.substr(separator + 1));
-    BoundedRead read = ReadRegularFileAt(folder.descriptor.get(), name.c_str(), LargestPreviewPage, FileOwner::User);
-    if (read.refusal != BoundedRead::Refusal::None)
-        return PreviewPageError{path, {}, FolderFault::None, read.refusal};
-    if (read.error != 0)
-        return PreviewPageError{path, SystemReason(read.error)};
-    return std::move(read.bytes);
+    FileResult<std::string> read
+        = ReadRegularFileAt(folder->get(), name.c_str(), LargestPreviewPage, FileOwner::User, LastLink::Refuse);
+    if (!read)
+        return Failure(Naming(read.error(), path));
+    return read;
 }

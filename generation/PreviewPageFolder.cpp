@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/posix_acl.h>
@@ -13,7 +12,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -131,73 +129,69 @@ bool OwningGroupMayWrite(const struct stat& status, const std::vector<AclEntry>&
     return false;
 }
 
-// The faults of a folder of the user's own.
-FolderFault FaultOf(const struct stat& status, const std::vector<AclEntry>& entries)
+// The faults of a folder of the user's own, or System when it has none.
+FileError::Kind FaultOf(const struct stat& status, const std::vector<AclEntry>& entries)
 {
     if (status.st_mode & S_IWOTH)
-        return FolderFault::WritableByOthers;
+        return FileError::Kind::FolderWritableByOthers;
     if (OwningGroupMayWrite(status, entries) && !IsUsersPrivateGroup(status.st_gid))
-        return FolderFault::WritableByGroup;
+        return FileError::Kind::FolderWritableByGroup;
     if (AccessListLetsOthersWrite(entries))
-        return FolderFault::WritableThroughAcl;
-    return FolderFault::None;
+        return FileError::Kind::FolderWritableThroughAcl;
+    return FileError::Kind::System;
 }
 
 } // namespace
 
-std::optional<PreviewPageError> MakePreviewPageFolder(std::u16string_view folder)
+std::u16string PreviewPagePath(std::u16string_view pageFolder)
 {
-    const std::string path = Utf16ToUtf8(folder);
+    std::u16string path(pageFolder);
+    path.push_back(u'/');
+    path.append(Utf8ToUtf16(PreviewPageFileName).value());
+    return path;
+}
+
+FileResult<void> MakePreviewPageFolder(std::u16string_view pageFolder)
+{
+    const std::string path = Utf16ToUtf8(pageFolder);
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string part = path.substr(0, end);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return PreviewPageError{Utf16ToUtf8(PreviewPagePath(folder)), std::strerror(errno)};
+            return SystemFailure(errno, Utf16ToUtf8(PreviewPagePath(pageFolder)));
         if (end == std::string::npos)
-            return std::nullopt;
+            return {};
     }
 }
 
-PageFolder OpenPageFolder(std::u16string_view folder)
+FileResult<FileDescriptor> OpenPageFolder(std::u16string_view pageFolder)
 {
-    std::string path = Utf16ToUtf8(folder);
+    std::string path = Utf16ToUtf8(pageFolder);
+    const std::string given = path;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     // The folder's own entry is opened without following it; the path to it may hold links.
     const std::size_t slash = path.rfind('/');
     const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = path == "/" ? "." : path.substr(slash == std::string::npos ? 0 : slash + 1);
-    PageFolder opened;
     const FileDescriptor parent(::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.isOpen()) {
-        opened.error = errno;
-        return opened;
-    }
+    if (!parent.isOpen())
+        return SystemFailure(errno, given);
     FileDescriptor descriptor(::openat(parent.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status { };
-    if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0) {
-        opened.error = errno;
-        return opened;
-    }
-    if (S_ISLNK(status.st_mode)) {
-        opened.fault = FolderFault::Link;
-        return opened;
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        opened.error = ENOTDIR;
-        return opened;
-    }
+    if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0)
+        return SystemFailure(errno, given);
+    if (S_ISLNK(status.st_mode))
+        return FileFailure(FileError::Kind::FolderLink, given);
+    if (!S_ISDIR(status.st_mode))
+        return SystemFailure(ENOTDIR, given);
     // Another user's folder is not opened any further.
-    if (status.st_uid != ::geteuid()) {
-        opened.fault = FolderFault::OtherOwner;
-        return opened;
-    }
+    if (status.st_uid != ::geteuid())
+        return FileFailure(FileError::Kind::FolderOtherOwner, given);
     const AccessList list = ReadAccessList(descriptor.get());
-    if (list.error != 0) {
-        opened.error = list.error;
-        return opened;
-    }
-    opened.fault = FaultOf(status, list.entries);
-    if (opened.fault == FolderFault::None)
-        opened.descriptor = std::move(descriptor);
-    return opened;
+    if (list.error != 0)
+        return SystemFailure(list.error, given);
+    const FileError::Kind fault = FaultOf(status, list.entries);
+    if (fault != FileError::Kind::System)
+        return FileFailure(fault, given);
+    return descriptor;
 }

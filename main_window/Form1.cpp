@@ -1,30 +1,32 @@
 #include "main_window/Form1.h"
 
+#include "application/WebEngineSetup.h"
 #include "assets/Pictures.h"
-#include "browser/WebEngineSetup.h"
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
 #include "generation/ContactCode.h"
 #include "generation/PresenceAddress.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/PreviewPageFolder.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/CodeBox.h"
 #include "modules/PreviewWindowInterface.h"
 #include "platform/AnimatedPicture.h"
 #include "platform/Announcement.h"
-#include "platform/FrameCentring.h"
 #include "platform/HandPointer.h"
 #include "platform/OptionGroup.h"
 #include "platform/PictureFile.h"
-#include "platform/PromptedOption.h"
 #include "platform/ProgramIcon.h"
+#include "platform/PromptedOption.h"
 #include "platform/SingleLineValidator.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
+#include "platform/layout/FrameCentring.h"
 #include "presence/NoAnswerReason.h"
 #include "presence/PresenceStatus.h"
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
+#include "presence/WebAddress.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -78,14 +80,6 @@ QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, cons
     return image;
 }
 
-// A page folder that is not the user's alone says why; any other error has the system's reason.
-QString PageErrorReason(const PreviewPageError& error)
-{
-    if (const std::optional<std::string_view> fault = PreviewPageFaultText(error))
-        return QString::fromUtf8(fault->data(), qsizetype(fault->size()));
-    return QString::fromLocal8Bit(error.reason);
-}
-
 } // namespace
 
 Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int queryTimeoutSeconds, QWidget* parent)
@@ -97,8 +91,9 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int q
     , M_PresenceBaseUrl(presenceBaseUrl)
     , M_QueryTimeoutSeconds(queryTimeoutSeconds)
     , M_Layout(font(), ClientTwips, screen()->availableGeometry().size())
-    , M_PreviewModule(QString::fromUtf8(PreviewWindowModuleFile), qobject_interface_iid<PreviewWindowInterface*>(),
-                      &WebEngineSetup::shareOpenGLContext)
+    // The module comes with the running program, wherever the window is told to keep its page.
+    , M_PreviewModule(QCoreApplication::applicationDirPath(), QString::fromUtf8(PreviewWindowModuleFile),
+                      qobject_interface_iid<PreviewWindowInterface*>(), &WebEngineSetup::shareOpenGLContext)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvella"));
@@ -380,14 +375,15 @@ void Form1::Command4_Click()
         return;
     }
     // The cache folder may not exist yet; the program's own folder is taken as it stands.
-    std::optional<PreviewPageError> error;
+    FileResult<void> written;
     if (M_PageFolder != M_ProgramFolder)
-        error = MakePreviewPageFolder(Utf16View(M_PageFolder));
-    if (!error)
-        error = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
-    if (error) {
+        written = MakePreviewPageFolder(Utf16View(M_PageFolder));
+    if (written)
+        written = WritePreviewPage(Utf16View(M_PageFolder), Utf16View(code));
+    if (!written) {
         ShowMessageBox(QStringLiteral("无法写入预览页面:%1\n%2")
-                           .arg(QString::fromStdString(error->path), PageErrorReason(*error)));
+                           .arg(QString::fromStdString(written.error().path),
+                                QString::fromStdString(PreviewPageErrorReason(written.error()))));
         return;
     }
     PreviewWindowInterface* const preview = M_PreviewModule.instance<PreviewWindowInterface>();

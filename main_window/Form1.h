@@ -2,8 +2,8 @@
 
 #include "core/Configuration.h"
 #include "modules/ModuleLoader.h"
-#include "platform/LayoutScale.h"
-#include "platform/Utf16View.h"
+#include "platform/layout/LayoutScale.h"
+#include "platform/utf16_view/Utf16View.h"
 #include "presence/StatusQueryTimeout.h"
 
 #include <QCoreApplication>

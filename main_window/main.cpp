@@ -1,6 +1,6 @@
+#include "application/Application.h"
 #include "main_window/Form1.h"
 #include "main_window/ProgramInformation.h"
-#include "platform/Application.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 #include "modules/ModuleLoader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 
-ModuleLoader::ModuleLoader(const QString& fileName, const char* interfaceId, std::function<void()> beforeLoading)
+ModuleLoader::ModuleLoader(const QString& programFolder, const QString& fileName, const char* interfaceId,
+                           std::function<void()> beforeLoading)
     : m_fileName(fileName)
     , m_interfaceId(QString::fromLatin1(interfaceId))
     , m_beforeLoading(std::move(beforeLoading))
-    , m_locations(QCoreApplication::applicationDirPath().toStdU16String())
+    , m_locations(programFolder.toStdU16String())
 {
 }
 

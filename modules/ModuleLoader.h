@@ -8,14 +8,16 @@
 #include <functional>
 #include <thread>
 
-// Loads one of Corvella's modules with Qt's plugin loader from InstallLocations::moduleFolders()
-// and hands out its object. A module is taken only if it declares the interface asked for,
+// Loads one of Corvella's modules with Qt's plugin loader from the InstallLocations of the
+// program's folder (moduleFolders()) and hands out its object. A module is taken only if it declares the interface asked for,
 // in the version asked for; one that declares another is not even loaded.
 class ModuleLoader {
 public:
-    // fileName is the module's file name (Configuration.h). beforeLoading runs just before the
-    // module loads, on the thread that loads it.
-    ModuleLoader(const QString& fileName, const char* interfaceId, std::function<void()> beforeLoading = {});
+    // programFolder is the folder of the program that loads the module; fileName is the
+    // module's file name (Configuration.h). beforeLoading runs just before the module loads,
+    // on the thread that loads it.
+    ModuleLoader(const QString& programFolder, const QString& fileName, const char* interfaceId,
+                 std::function<void()> beforeLoading = {});
     ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
@@ -41,7 +43,6 @@ private:
     const QString m_fileName;
     const QString m_interfaceId;
     const std::function<void()> m_beforeLoading;
-    // Read on the GUI thread: Qt's own reading of it is not safe on others.
     const InstallLocations m_locations;
     QPluginLoader m_plugin;
     std::thread m_prefetch;

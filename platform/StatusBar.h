@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LayoutScale.h"
+#include "platform/layout/LayoutScale.h"
 
 #include <QStatusBar>
 

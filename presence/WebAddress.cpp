@@ -1,7 +1,13 @@
 #include "presence/WebAddress.h"
 
+#include "core/Configuration.h"
+
 #include <algorithm>
 #include <optional>
+
+static_assert(IsPresenceBaseUrl(PresenceBaseUrl),
+              "CORVELLA_PRESENCE_BASE_URL: http:// or https://, a host, perhaps a path; no query, fragment, "
+              "blank or trailing slash");
 
 namespace {
 

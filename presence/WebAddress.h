@@ -2,8 +2,33 @@
 
 #include "presence/CurlApi.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+// The shape of the addresses the build is given and corvella-code's --base: http:// or
+// https://, a host, perhaps a path; never a query, a fragment, a blank or a control character.
+template <typename Char> constexpr bool IsWebAddress(std::basic_string_view<Char> address)
+{
+    const auto startsWith = [address](std::string_view scheme) {
+        return address.size() >= scheme.size()
+            && std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, Char b) { return Char(a) == b; });
+    };
+    const std::size_t host = startsWith("http://") ? 7 : startsWith("https://") ? 8 : 0;
+    if (host == 0 || address.size() == host || address[host] == Char('/'))
+        return false;
+    return std::none_of(address.begin() + host, address.end(), [](Char c) {
+        return std::make_unsigned_t<Char>(c) <= u' ' || c == Char('?') || c == Char('#') || c == Char(0x7F);
+    });
+}
+
+// The presence base address never ends with a slash: the status paths are appended as text.
+constexpr bool IsPresenceBaseUrl(std::u16string_view address)
+{
+    return IsWebAddress(address) && !address.ends_with(u'/');
+}
 
 // A web address as libcurl's URL parser reads it, written back in the one form the status
 // browser reports and sends: ASCII, with the scheme and host in lower case, every byte

@@ -1,11 +1,11 @@
 #include "preview_window/Form2.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include "browser/HtmlDocument.h"
 #include "browser/PreviewBrowser.h"
 #include "generation/PreviewPage.h"
-#include "platform/FrameCentring.h"
-#include "platform/LayoutScale.h"
+#include "platform/layout/FrameCentring.h"
+#include "platform/layout/LayoutScale.h"
 
 #include <QFrame>
 #include <QIcon>

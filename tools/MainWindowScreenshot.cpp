@@ -1,6 +1,6 @@
 // Renders the main window as a user first sees it and saves it as a PNG.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,8 +3,8 @@
 // the name put in without its change signal, so that only the Click itself loads what the
 // query needs ("click-only"). Prints the monotonic clock in nanoseconds just before the
 // Click, then runs until killed.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 
 #include <QLineEdit>
 #include <QPushButton>

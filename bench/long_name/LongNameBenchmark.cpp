@@ -4,9 +4,9 @@
 // paste into Text1 until painted (mostly the font loading each new glyph once) and
 // text1_repaint_ms a later repaint of Text1, as its cursor's blinking asks for. Needs a
 // display (xvfb-run -a).
+#include "application/Application.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 
 #include <benchmark/benchmark.h>
 

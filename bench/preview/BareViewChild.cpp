@@ -2,10 +2,10 @@
 //   first | later   milliseconds from making the view to the page loaded (later: after a
 //                   warm-up load). Made, shown and loaded, as each preview window does with
 //                   its browser.
-#include "core/Configuration.h"
+#include "application/Application.h"
+#include "bench/preview/LoopbackPresence.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
-#include "platform/Application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,8 +43,9 @@ int main(int argc, char* argv[])
     }
     Application application(argc, argv);
     QTemporaryDir folder;
-    const std::u16string code = BuildContactCode(PresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
-    if (WritePreviewPage(folder.path().toStdU16String(), code))
+    const std::u16string code = BuildContactCode(LoopbackPresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html,
+                                                 u"");
+    if (!WritePreviewPage(folder.path().toStdU16String(), code))
         return 1;
     const QString page = QString::fromStdU16String(PreviewPagePath(folder.path().toStdU16String()));
     if (mode == "later")

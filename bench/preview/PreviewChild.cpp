@@ -11,15 +11,15 @@
 //   module-load     milliseconds the click waits to load the module when nothing came before
 //   cycles          RSS in KiB after the first and after the 50th preview
 // Like the program, it does not link the web engine: the preview module brings it.
+#include "application/Application.h"
+#include "application/WebEngineSetup.h"
 #include "bench/ProcessMemory.h"
-#include "browser/WebEngineSetup.h"
-#include "core/Configuration.h"
+#include "bench/preview/LoopbackPresence.h"
 #include "generation/ContactCode.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "modules/ModuleLoader.h"
 #include "modules/PreviewWindowInterface.h"
-#include "platform/Application.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -130,7 +130,7 @@ int main(int argc, char* argv[])
     Application application(argc, argv);
     QTemporaryDir folder;
 
-    Form1 form(folder.path());
+    Form1 form(folder.path(), FromUtf16View(LoopbackPresenceBaseUrl));
     auto* command4 = form.findChild<QPushButton*>(QStringLiteral("Command4"));
     // Away from the button until a sign is meant.
     QCursor::setPos(0, 0);
@@ -141,7 +141,8 @@ int main(int argc, char* argv[])
     PreviewCloser closer;
     application.installEventFilter(&closer);
     const auto fillCodeBox = [&] {
-        const std::u16string code = BuildContactCode(PresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html, u"");
+        const std::u16string code = BuildContactCode(LoopbackPresenceBaseUrl, u"%E4%B8%AD%E6%96%87", 1, CodeKind::Html,
+                                                     u"");
         form.findChild<CodeBox*>(QStringLiteral("Text3"))->setText(QString::fromStdU16String(code));
     };
     const auto generate = [&] {
@@ -179,7 +180,7 @@ int main(int argc, char* argv[])
             return 1;
         std::printf("%.2f %.2f\n", prefetch, idle);
     } else if (mode == "module-load") {
-        ModuleLoader module(QString::fromUtf8(PreviewWindowModuleFile),
+        ModuleLoader module(QCoreApplication::applicationDirPath(), QString::fromUtf8(PreviewWindowModuleFile),
                             qobject_interface_iid<PreviewWindowInterface*>(), &WebEngineSetup::shareOpenGLContext);
         QElapsedTimer clock;
         clock.start();

@@ -5,13 +5,13 @@
 // lines without end, the time from the next Click to its result. The service is bench_query_server, a
 // child process; the answers alternate between online and offline so that every result
 // changes Image1. Needs a display (xvfb-run -a).
+#include "application/Application.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/TooltipWatch.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <benchmark/benchmark.h>
 

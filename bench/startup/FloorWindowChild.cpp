@@ -2,7 +2,7 @@
 // plainest way, of the same kinds, with the same captions and in the same places, but with no
 // skin, no pictures and no status bar.
 #include "bench/startup/StartupProbe.h"
-#include "platform/LayoutScale.h"
+#include "platform/layout/LayoutScale.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The real main window, started as the program starts it.
+#include "application/Application.h"
 #include "bench/startup/StartupProbe.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 
 int main(int argc, char* argv[])
 {

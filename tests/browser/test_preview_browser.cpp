@@ -1,6 +1,6 @@
+#include "application/Application.h"
 #include "browser/HtmlDocument.h"
 #include "browser/PreviewBrowser.h"
-#include "platform/Application.h"
 #include "tests/gui_support/EchoPageServer.h"
 
 #include "tests/gui_support/WebTestHelpers.h"
@@ -86,7 +86,7 @@ std::unique_ptr<PreviewBrowser> ShownBrowser(const QString& pathOrAddress)
         qWarning("browser not exposed");
     QSignalSpy loaded(browser.get(), &PreviewBrowser::DownloadComplete);
     browser->Navigate(pathOrAddress);
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
+    if (!WaitUntil([&] { return loaded.count() > 0; }))
         qWarning("page not loaded: %s", qPrintable(pathOrAddress));
     return browser;
 }
@@ -316,13 +316,10 @@ void TestPreviewBrowser::contextMenuAsTheDocumentDecides()
             ++asked;
             return handler == 1;
         });
-    browser->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(browser.get()));
-    // The engine takes its input through the focus proxy, not through the view.
+    // The engine takes its input through the focus proxy, not through the view; shown is
+    // enough, the events go straight to it.
     QWidget* input = browser->focusProxy();
     QVERIFY(input);
-    input->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), WebTimeout);
 
     if (menuKey)
         QTest::keyClick(input, Qt::Key_Menu);

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/OutputBuffer.h"
 #include "cli/WatchMode.h"
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 #include "tests/cli/ArgumentVector.h"
 #include "tests/cli/MemoryFile.h"
 #include "tests/support/LoopbackHttpServer.h"

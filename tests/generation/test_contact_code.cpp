@@ -2,7 +2,7 @@
 #include "core/Utf16Text.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,6 @@
 #include "generation/PreviewPage.h"
-#include "platform/Utf16View.h"
+#include "generation/PreviewPageErrorReason.h"
+#include "platform/utf16_view/Utf16View.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <variant>
 
 namespace {
 
@@ -39,9 +39,13 @@ QByteArray Page(const QByteArray& code)
     return "<br><p align=\"center\">" + code + "</p></br>\r\n";
 }
 
-std::optional<PreviewPageError> Write(const QString& folder, const QString& code, const char* charset)
+// Why the page was not written, or nothing once it was.
+std::optional<FileError> Write(const QString& folder, const QString& code, const char* charset)
 {
-    return WritePreviewPage(folder.toStdU16String(), code.toStdU16String(), charset);
+    const FileResult<void> written = WritePreviewPage(folder.toStdU16String(), code.toStdU16String(), charset);
+    if (written)
+        return std::nullopt;
+    return written.error();
 }
 
 // Whether work returns within the time, run in a child process that is ended otherwise.
@@ -116,7 +120,7 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(BoundedRead::Refusal)
+Q_DECLARE_METATYPE(FileError::Kind)
 
 class TestPreviewPage : public QObject {
     Q_OBJECT
@@ -307,7 +311,9 @@ void TestPreviewPage::unknownCharset()
     const auto error = Write(folder.path(), "x", "NO-SUCH-CHARSET-7");
     QVERIFY(error.has_value());
     QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
-    QVERIFY2(error->reason.find("NO-SUCH-CHARSET-7") != std::string::npos, error->reason.c_str());
+    QCOMPARE(error->kind, FileError::Kind::UnknownCharset);
+    const std::string reason = PreviewPageErrorReason(*error);
+    QVERIFY2(reason.find("NO-SUCH-CHARSET-7") != std::string::npos, reason.c_str());
     QVERIFY(!QFile::exists(folder.filePath("test.htm")));
 }
 
@@ -319,11 +325,11 @@ void TestPreviewPage::defaultCharsetIsTheLocales()
 
     QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8"));
     QCOMPARE(LocaleCharset(), std::string("UTF-8"));
-    QVERIFY(!WritePreviewPage(folder.path().toStdU16String(), u"中"));
+    QVERIFY(WritePreviewPage(folder.path().toStdU16String(), u"中"));
     QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("\xE4\xB8\xAD"));
 
     QVERIFY(std::setlocale(LC_CTYPE, "C"));
-    QVERIFY(!WritePreviewPage(folder.path().toStdU16String(), u"中"));
+    QVERIFY(WritePreviewPage(folder.path().toStdU16String(), u"中"));
     QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("&#20013;"));
 
     std::setlocale(LC_CTYPE, before.c_str());
@@ -347,7 +353,8 @@ void TestPreviewPage::fileThatCannotBeCreated()
     const auto error = Write(folder.path(), "x", "GBK");
     QVERIFY(error.has_value());
     QCOMPARE(QString::fromStdString(error->path), folder.filePath("test.htm"));
-    QCOMPARE(error->reason, std::string(std::strerror(EISDIR)));
+    QCOMPARE(error->error, EISDIR);
+    QCOMPARE(PreviewPageErrorReason(*error), std::string(std::strerror(EISDIR)));
 }
 
 void TestPreviewPage::missingFolderIsNamedInUtf8()
@@ -358,7 +365,8 @@ void TestPreviewPage::missingFolderIsNamedInUtf8()
     const auto error = Write(folder, "x", "GBK");
     QVERIFY(error.has_value());
     QCOMPARE(QByteArray::fromStdString(error->path), (folder + "/test.htm").toUtf8());
-    QCOMPARE(error->reason, std::string(std::strerror(ENOENT)));
+    QCOMPARE(error->error, ENOENT);
+    QCOMPARE(PreviewPageErrorReason(*error), std::string(std::strerror(ENOENT)));
 }
 
 void TestPreviewPage::linkNamedTestHtmIsReplacedNotFollowed_data()
@@ -439,7 +447,7 @@ void TestPreviewPage::failureLeavesTheFolderAsItWas()
     }
     const QStringList before = Contents(folder.path());
 
-    std::optional<PreviewPageError> error;
+    std::optional<FileError> error;
     if (sizeLimit > 0) {
         const FileSizeLimit limit(rlim_t(sizeLimit) - 1);
         error = Write(folder.path(), QString(200, QLatin1Char('x')), "GBK");
@@ -449,7 +457,9 @@ void TestPreviewPage::failureLeavesTheFolderAsItWas()
 
     QVERIFY(error.has_value());
     QCOMPARE(QString::fromStdString(error->path), path);
-    QCOMPARE(error->reason, std::string(std::strerror(reason)));
+    QCOMPARE(error->kind, FileError::Kind::System);
+    QCOMPARE(error->error, reason);
+    QCOMPARE(PreviewPageErrorReason(*error), std::string(std::strerror(reason)));
     QCOMPARE(Contents(folder.path()), before);
 }
 
@@ -496,24 +506,25 @@ void TestPreviewPage::readBackOnlyFromTheUsersOwnFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("read");
-    QTest::addColumn<BoundedRead::Refusal>("refusal");
-    QTest::newRow("the page as written") << "written" << true << BoundedRead::Refusal::None;
-    QTest::newRow("folder ending with a separator") << "doubled separator" << true << BoundedRead::Refusal::None;
-    QTest::newRow("as large as the largest page") << "largest" << true << BoundedRead::Refusal::None;
-    QTest::newRow("link named test.htm") << "link" << false << BoundedRead::Refusal::Link;
-    QTest::newRow("another user's file") << "other owner" << false << BoundedRead::Refusal::OtherOwner;
-    QTest::newRow("folder named test.htm") << "folder" << false << BoundedRead::Refusal::NotARegularFile;
-    QTest::newRow("FIFO named test.htm") << "fifo" << false << BoundedRead::Refusal::NotARegularFile;
-    QTest::newRow("endless device named test.htm") << "device" << false << BoundedRead::Refusal::NotARegularFile;
-    QTest::newRow("one byte over the largest page") << "huge" << false << BoundedRead::Refusal::TooLarge;
-    QTest::newRow("missing") << "missing" << false << BoundedRead::Refusal::None;
+    // System where the system's reason says why (or nothing is refused).
+    QTest::addColumn<FileError::Kind>("refusal");
+    QTest::newRow("the page as written") << "written" << true << FileError::Kind::System;
+    QTest::newRow("folder ending with a separator") << "doubled separator" << true << FileError::Kind::System;
+    QTest::newRow("as large as the largest page") << "largest" << true << FileError::Kind::System;
+    QTest::newRow("link named test.htm") << "link" << false << FileError::Kind::Link;
+    QTest::newRow("another user's file") << "other owner" << false << FileError::Kind::OtherOwner;
+    QTest::newRow("folder named test.htm") << "folder" << false << FileError::Kind::NotARegularFile;
+    QTest::newRow("FIFO named test.htm") << "fifo" << false << FileError::Kind::NotARegularFile;
+    QTest::newRow("endless device named test.htm") << "device" << false << FileError::Kind::NotARegularFile;
+    QTest::newRow("one byte over the largest page") << "huge" << false << FileError::Kind::TooLarge;
+    QTest::newRow("missing") << "missing" << false << FileError::Kind::System;
 }
 
 void TestPreviewPage::readBackOnlyFromTheUsersOwnFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, read);
-    QFETCH(BoundedRead::Refusal, refusal);
+    QFETCH(FileError::Kind, refusal);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString page = folder.filePath("test.htm");
@@ -551,19 +562,19 @@ void TestPreviewPage::readBackOnlyFromTheUsersOwnFile()
     // A FIFO or a device must never hold the reader: read first where a hang can be seen.
     QVERIFY2(ReturnsWithin(5000, [&] { ReadPreviewPage(path.toStdU16String()); }), "the read did not return");
     const auto bytes = ReadPreviewPage(path.toStdU16String());
-    QCOMPARE(std::holds_alternative<std::string>(bytes), read);
+    QCOMPARE(bytes.hasValue(), read);
     if (kind == "largest")
-        QCOMPARE(std::get<std::string>(bytes).size(), LargestPreviewPage);
+        QCOMPARE(bytes.value().size(), LargestPreviewPage);
     else if (read)
-        QCOMPARE(QByteArray::fromStdString(std::get<std::string>(bytes)), Page("page"));
+        QCOMPARE(QByteArray::fromStdString(bytes.value()), Page("page"));
     if (read)
         return;
-    const auto& error = std::get<PreviewPageError>(bytes);
+    const FileError& error = bytes.error();
     QCOMPARE(QString::fromStdString(error.path), path);
-    QCOMPARE(error.fault, FolderFault::None);
-    QCOMPARE(error.pageFault, refusal);
-    QCOMPARE(error.reason, refusal == BoundedRead::Refusal::None ? std::string(std::strerror(ENOENT)) : std::string());
-    QVERIFY(PreviewPageFaultText(error).has_value() == (refusal != BoundedRead::Refusal::None));
+    QCOMPARE(error.kind, refusal);
+    QCOMPARE(error.error, refusal == FileError::Kind::System ? ENOENT : 0);
+    // A refusal of ours is said in our words, never as a system's reason.
+    QCOMPARE(PreviewPageErrorReason(error) == std::strerror(ENOENT), refusal == FileError::Kind::System);
 }
 
 // The writer keeps to the size the reader takes.
@@ -576,8 +587,8 @@ void TestPreviewPage::pageLargerThanTheLargestIsNotWritten()
     QCOMPARE(QFileInfo(folder.filePath("test.htm")).size(), qint64(LargestPreviewPage));
     const auto error = Write(folder.path(), QString(qsizetype(LargestPreviewPage) - Frame + 1, u'y'), "UTF-8");
     QVERIFY(error);
-    QCOMPARE(error->pageFault, BoundedRead::Refusal::TooLarge);
-    QCOMPARE(QString::fromUtf8(PreviewPageFaultText(*error).value_or("")), QStringLiteral("该文件超过 64 MiB"));
+    QCOMPARE(error->kind, FileError::Kind::TooLarge);
+    QCOMPARE(QString::fromStdString(PreviewPageErrorReason(*error)), QStringLiteral("该文件超过 64 MiB"));
     QCOMPARE(QFileInfo(folder.filePath("test.htm")).size(), qint64(LargestPreviewPage));
     // No temporary file is left beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -1,7 +1,9 @@
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
+#include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/PreviewPageFolder.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 #include "tests/support/AccessList.h"
 
 #include <QDir>
@@ -85,7 +87,7 @@ bool HasPrivateGroup()
 
 } // namespace
 
-Q_DECLARE_METATYPE(FolderFault)
+Q_DECLARE_METATYPE(FileError::Kind)
 
 class TestPreviewPageFolder : public QObject {
     Q_OBJECT
@@ -225,12 +227,12 @@ void TestPreviewPageFolder::missingFoldersAreMadePrivate()
     const QString folder = cache + QStringLiteral("/corvella");
     // A permissive umask must not widen the folders.
     const mode_t before = ::umask(0);
-    const auto error = MakePreviewPageFolder(folder.toStdU16String());
+    const auto made = MakePreviewPageFolder(folder.toStdU16String());
     ::umask(before);
-    QVERIFY2(!error, error ? error->reason.c_str() : "");
+    QVERIFY2(made, made ? "" : PreviewPageErrorReason(made.error()).c_str());
     QCOMPARE(Mode(cache), 0700);
     QCOMPARE(Mode(folder), 0700);
-    QVERIFY(!MakePreviewPageFolder(folder.toStdU16String()));
+    QVERIFY(MakePreviewPageFolder(folder.toStdU16String()));
 }
 
 void TestPreviewPageFolder::existingFolderKeepsItsMode()
@@ -242,7 +244,7 @@ void TestPreviewPageFolder::existingFolderKeepsItsMode()
     QVERIFY(QFile::setPermissions(folder,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QVERIFY(!MakePreviewPageFolder(folder.toStdU16String()));
+    QVERIFY(MakePreviewPageFolder(folder.toStdU16String()));
     QCOMPARE(Mode(folder), 0705);
 }
 
@@ -255,41 +257,45 @@ void TestPreviewPageFolder::folderThatCannotBeMadeNamesThePage()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString folder = blocker.fileName() + QStringLiteral("/corvella");
-    const auto error = MakePreviewPageFolder(folder.toStdU16String());
-    QVERIFY(error.has_value());
-    QCOMPARE(QString::fromStdString(error->path), folder + QStringLiteral("/test.htm"));
-    QCOMPARE(error->reason, std::string(std::strerror(ENOTDIR)));
+    const auto made = MakePreviewPageFolder(folder.toStdU16String());
+    QVERIFY(!made);
+    QCOMPARE(QString::fromStdString(made.error().path), folder + QStringLiteral("/test.htm"));
+    QCOMPARE(made.error().error, ENOTDIR);
+    QCOMPARE(PreviewPageErrorReason(made.error()), std::string(std::strerror(ENOTDIR)));
 }
 
 void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<FolderFault>("fault");
+    // System where the system's reason says why (or nothing is refused).
+    QTest::addColumn<FileError::Kind>("fault");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("private folder") << "private" << FolderFault::None << 0;
-    QTest::newRow("reached through a link above it") << "link above" << FolderFault::None << 0;
-    QTest::newRow("open to all (0777)") << "0777" << FolderFault::WritableByOthers << 0;
-    QTest::newRow("sticky and open to all (1777)") << "1777" << FolderFault::WritableByOthers << 0;
-    QTest::newRow("writable by others alone (0703)") << "0703" << FolderFault::WritableByOthers << 0;
-    QTest::newRow("group-writable, the user's private group") << "own group" << FolderFault::None << 0;
-    QTest::newRow("group-writable, another group") << "other group" << FolderFault::WritableByGroup << 0;
-    QTest::newRow("another user's folder") << "other owner" << FolderFault::OtherOwner << 0;
-    QTest::newRow("link to a private folder") << "link" << FolderFault::Link << 0;
-    QTest::newRow("dangling link") << "dangling link" << FolderFault::Link << 0;
+    QTest::newRow("private folder") << "private" << FileError::Kind::System << 0;
+    QTest::newRow("reached through a link above it") << "link above" << FileError::Kind::System << 0;
+    QTest::newRow("open to all (0777)") << "0777" << FileError::Kind::FolderWritableByOthers << 0;
+    QTest::newRow("sticky and open to all (1777)") << "1777" << FileError::Kind::FolderWritableByOthers << 0;
+    QTest::newRow("writable by others alone (0703)") << "0703" << FileError::Kind::FolderWritableByOthers << 0;
+    QTest::newRow("group-writable, the user's private group") << "own group" << FileError::Kind::System << 0;
+    QTest::newRow("group-writable, another group") << "other group" << FileError::Kind::FolderWritableByGroup << 0;
+    QTest::newRow("another user's folder") << "other owner" << FileError::Kind::FolderOtherOwner << 0;
+    QTest::newRow("link to a private folder") << "link" << FileError::Kind::FolderLink << 0;
+    QTest::newRow("dangling link") << "dangling link" << FileError::Kind::FolderLink << 0;
     // A user or group the access list names, other than the user and the private group.
     const QString otherUser = QString::number(::geteuid() + 1);
     const QString otherGroup = QString::number(::getegid() + 1);
-    QTest::newRow("ACL: another user may write") << "acl u:" + otherUser + ":rwx" << FolderFault::WritableThroughAcl << 0;
-    QTest::newRow("ACL: another group may write") << "acl g:" + otherGroup + ":rwx" << FolderFault::WritableThroughAcl << 0;
+    QTest::newRow("ACL: another user may write")
+        << "acl u:" + otherUser + ":rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("ACL: another group may write")
+        << "acl g:" + otherGroup + ":rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
     QTest::newRow("ACL: another user may write, the owning group too")
-        << "acl u:" + otherUser + ":rwx,g::rwx" << FolderFault::WritableThroughAcl << 0;
-    QTest::newRow("ACL: the mask takes write away") << "acl u:" + otherUser + ":rwx,g:" + otherGroup + ":rwx,m::r-x"
-                                                  << FolderFault::None << 0;
-    QTest::newRow("ACL: another user may only read") << "acl u:" + otherUser + ":r-x" << FolderFault::None << 0;
-    QTest::newRow("ACL: the user's private group may write") << "acl own group" << FolderFault::None << 0;
-    QTest::newRow("a file in its place") << "file" << FolderFault::None << ENOTDIR;
-    QTest::newRow("missing") << "missing" << FolderFault::None << ENOENT;
+        << "acl u:" + otherUser + ":rwx,g::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("ACL: the mask takes write away")
+        << "acl u:" + otherUser + ":rwx,g:" + otherGroup + ":rwx,m::r-x" << FileError::Kind::System << 0;
+    QTest::newRow("ACL: another user may only read") << "acl u:" + otherUser + ":r-x" << FileError::Kind::System << 0;
+    QTest::newRow("ACL: the user's private group may write") << "acl own group" << FileError::Kind::System << 0;
+    QTest::newRow("a file in its place") << "file" << FileError::Kind::System << ENOTDIR;
+    QTest::newRow("missing") << "missing" << FileError::Kind::System << ENOENT;
 }
 
 // A folder that is not the user's alone is neither written nor read: what another user put
@@ -297,7 +303,7 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
 void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
 {
     QFETCH(QString, kind);
-    QFETCH(FolderFault, fault);
+    QFETCH(FileError::Kind, fault);
     QFETCH(int, error);
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -352,28 +358,30 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
                 QSKIP("the file system here keeps no access lists");
         }
     }
-    const bool accepted = fault == FolderFault::None && error == 0;
+    const bool accepted = fault == FileError::Kind::System && error == 0;
 
-    const PageFolder opened = OpenPageFolder(folder.toStdU16String());
-    QCOMPARE(opened.fault, fault);
-    QCOMPARE(opened.error, error);
-    QCOMPARE(opened.descriptor.isOpen(), accepted);
+    const FileResult<FileDescriptor> opened = OpenPageFolder(folder.toStdU16String());
+    QCOMPARE(opened.hasValue(), accepted);
+    if (opened)
+        QVERIFY(opened->isOpen());
+    else
+        QCOMPARE(std::pair(opened.error().kind, opened.error().error), std::pair(fault, error));
 
     const QString page = folder + QStringLiteral("/test.htm");
-    QCOMPARE(std::holds_alternative<std::string>(ReadPreviewPage(page.toStdU16String())), accepted);
+    QCOMPARE(ReadPreviewPage(page.toStdU16String()).hasValue(), accepted);
     const auto written = WritePreviewPage(folder.toStdU16String(), u"page", "UTF-8");
-    QCOMPARE(written.has_value(), !accepted);
-    if (written) {
-        QCOMPARE(QString::fromStdString(written->path), page);
-        QCOMPARE(written->fault, fault);
-        QCOMPARE(written->reason, error ? std::string(std::strerror(error)) : std::string());
+    QCOMPARE(written.hasValue(), accepted);
+    if (!written) {
+        QCOMPARE(QString::fromStdString(written.error().path), page);
+        QCOMPARE(written.error().kind, fault);
+        QCOMPARE(written.error().error, error);
     }
     QCOMPARE(ReadAll(elsewhere + QStringLiteral("/test.htm")), QByteArray("planted"));
     if (!accepted && QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList(QStringLiteral("test.htm")));
     if (accepted)
-        QCOMPARE(QString::fromStdString(std::get<std::string>(ReadPreviewPage(page.toStdU16String()))),
+        QCOMPARE(QString::fromStdString(ReadPreviewPage(page.toStdU16String()).value()),
                  QStringLiteral("<br><p align=\"center\">page</p></br>\r\n"));
 }
 

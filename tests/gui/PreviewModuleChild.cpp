@@ -1,8 +1,8 @@
 // The main window of a program whose preview module is missing or broken. Started by
 // test_form1_module from a folder of its own, so that the module is looked for there. It
 // asks for a preview twice, then generates and copies, and prints what it met.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 #include "platform/StatusBar.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // status bar says once the answer is in, then closes its window once told so on its standard
 // input: started by test_form1_query, which times how long the process takes to end after
 // that, whatever the service is still doing, and runs it without a working libcurl.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 #include "platform/StatusBar.h"
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,12 +1,12 @@
+#include "application/Application.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
 #include "platform/AnimatedPicture.h"
-#include "platform/Application.h"
 #include "platform/ProgramIcon.h"
 #include "platform/StatusBar.h"
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 // status message and, on Qt 6.8 and later, a polite announcement of it, of the query's result
 // and of a message box's text. Read in process through an update handler, as the AT-SPI
 // bridge receives them. Runs under a session bus of its own with the bridge kept on.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 #include "platform/StatusBar.h"
 #include "tests/gui_support/ControlLookup.h"
 #include "tests/support/LoopbackHttpServer.h"

@@ -1,10 +1,10 @@
+#include "application/Application.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "main_window/CodeBox.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
-#include "platform/Utf16View.h"
+#include "platform/utf16_view/Utf16View.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>

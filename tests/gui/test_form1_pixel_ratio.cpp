@@ -1,6 +1,6 @@
+#include "application/Application.h"
 #include "main_window/Form1.h"
 #include "platform/AnimatedPicture.h"
-#include "platform/Application.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // before and after he shows the intent to preview, and the intent to query. A process of its own, so nothing an
 // earlier test did is mapped already. Alone on the display, too: a pointer that another
 // test moves would come to rest on this window.
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>

@@ -1,9 +1,10 @@
+#include "application/Application.h"
 #include "browser/PreviewBrowser.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 
@@ -132,6 +133,9 @@ private:
     // Clicks the badge once it has loaded, where the user sees it.
     static void clickTheBadge(Form2* form);
     static QLabel* label(Form2* form);
+    // A move to the widget's window alone: the pointer of the display is shared with other
+    // tests' windows, which may lie over this one.
+    static void moveOnto(QWidget* widget, QPoint position);
 
     QTemporaryDir m_folder;
     EchoPageServer m_server;
@@ -174,8 +178,8 @@ QString TestForm2::chatAddress(const QString& name) const
 
 void TestForm2::writePage(const QString& folder, const QString& code) const
 {
-    if (const auto error = WritePreviewPage(folder.toStdU16String(), code.toStdU16String()))
-        qFatal("cannot write the page: %s", error->reason.c_str());
+    if (const auto written = WritePreviewPage(folder.toStdU16String(), code.toStdU16String()); !written)
+        qFatal("cannot write the page: %s", PreviewPageErrorReason(written.error()).c_str());
 }
 
 std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
@@ -185,7 +189,7 @@ std::unique_ptr<Form2> TestForm2::openPreview(const QString& folder)
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("preview not exposed");
-    if (!QTest::qWaitFor([&] { return loaded.count() > 0; }, WebTimeout))
+    if (!WaitUntil([&] { return loaded.count() > 0; }))
         qWarning("preview page not loaded");
     return form;
 }
@@ -226,6 +230,12 @@ QLabel* TestForm2::label(Form2* form)
     if (!found)
         qFatal("no Label1");
     return found;
+}
+
+void TestForm2::moveOnto(QWidget* widget, QPoint position)
+{
+    QWidget* window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, position));
 }
 
 void TestForm2::windowAsLaidOut()
@@ -399,12 +409,10 @@ void TestForm2::noContextMenuAlsoAfterReload()
         QTest::mouseClick(label(form.get()), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
     }
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // The engine takes its input through the focus proxy; shown is enough, the events go
+    // straight to it.
     QWidget* input = shown->focusProxy();
     QVERIFY(input);
-    input->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), WebTimeout);
     const int windowsBefore = VisibleTopLevelWindows();
 
     // Twice over the page: the engine's answer to the first could still be on its way.
@@ -547,9 +555,9 @@ void TestForm2::refreshLabelColoursAndReload()
     // From the bar, so that the label sees a move even when the pointer was left on it; the
     // bar's move must have arrived first, or the two fold into none.
     const MoveCounter barMoves(bar);
-    QTest::mouseMove(bar, onBar);
+    moveOnto(bar, onBar);
     QTRY_VERIFY_WITH_TIMEOUT(barMoves.count() > 0, WebTimeout);
-    QTest::mouseMove(refresh, onLabel);
+    moveOnto(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(textPixels(skinBlue), 0);
 
@@ -565,12 +573,12 @@ void TestForm2::refreshLabelColoursAndReload()
     // No release handling: still green.
     QVERIFY(textPixels(green) > 0);
 
-    QTest::mouseMove(bar, onBar);
+    moveOnto(bar, onBar);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(black) > 0, WebTimeout);
     QCOMPARE(textPixels(green), 0);
     QCOMPARE(textPixels(skinBlue), 0);
 
-    QTest::mouseMove(refresh, onLabel);
+    moveOnto(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(loaded.count(), 1);
 }
@@ -578,17 +586,17 @@ void TestForm2::refreshLabelColoursAndReload()
 void TestForm2::tabNeverTakesTheFocusOutOfSight()
 {
     auto form = openPreview(m_folder.path());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // The window's own focus: it moves along the same chain whether the window is active or
+    // not, so the test needs no activation from the window system.
     QWidget* input = browser(form.get(), "WebBrowser1")->focusProxy();
     input->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), input);
+    QCOMPARE(form->focusWidget(), input);
     PreviewBrowser* spare = browser(form.get(), "WebBrowser2");
     for (int press = 0; press < 4; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
         // The page hands a Tab past its last link back to the window, later.
         QTest::qWait(300);
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = form->focusWidget();
         QVERIFY(focused);
         QVERIFY(focused != spare && !spare->isAncestorOf(focused));
     }
@@ -597,12 +605,8 @@ void TestForm2::tabNeverTakesTheFocusOutOfSight()
 void TestForm2::escapeDoesNotCloseButTheCloseBoxDoes()
 {
     auto form = openPreview(m_folder.path());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    QWidget* input = browser(form.get(), "WebBrowser1")->focusProxy();
-    input->setFocus();
-    QTest::keyClick(input, Qt::Key_Escape);
+    QTest::keyClick(browser(form.get(), "WebBrowser1")->focusProxy(), Qt::Key_Escape);
     // The engine hands keys the page leaves alone back to the window, later.
     QTest::qWait(1000);
     QVERIFY(form->isVisible());
@@ -624,15 +628,9 @@ void TestForm2::f5ReloadsThePageAndEscapeDoesNot()
 {
     QFETCH(bool, inPage);
     auto form = openPreview(m_folder.path());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
-    QWidget* target = form.get();
-    if (inPage) {
-        target = shown->focusProxy();
-        target->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), target);
-    }
+    // Keys go straight to the page's input widget or to the window, active or not.
+    QWidget* target = inPage ? shown->focusProxy() : form.get();
     writePage(m_folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
     QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
 

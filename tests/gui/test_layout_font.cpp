@@ -1,5 +1,5 @@
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
 #include "preview_window/Form2.h"

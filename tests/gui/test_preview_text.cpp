@@ -1,12 +1,13 @@
 // The preview shows a hover text as it was typed, whatever the locale's character set. Run
 // once per locale (see CMakeLists.txt), each in a process of its own started in that locale,
 // as the program is started on a user's desktop.
+#include "application/Application.h"
 #include "browser/PreviewBrowser.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
 #include "generation/PreviewPage.h"
+#include "generation/PreviewPageErrorReason.h"
 #include "generation/Utf8UrlEncoding.h"
-#include "platform/Application.h"
 #include "preview_window/Form2.h"
 #include "tests/gui_support/EchoPageServer.h"
 
@@ -100,8 +101,8 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
         BuildContactCode(PresenceBaseUrl, UTF8_URLEncoding(name), 1, CodeKind::Html, hover.toStdU16String()));
     const QString base = QString::fromStdU16String(std::u16string(PresenceBaseUrl));
     const std::u16string code = QString(snippet).replace(base, m_server.url(QString()).toString()).toStdU16String();
-    if (const auto error = WritePreviewPage(m_folder.path().toStdU16String(), code))
-        QFAIL(error->reason.c_str());
+    if (const auto written = WritePreviewPage(m_folder.path().toStdU16String(), code); !written)
+        QFAIL(PreviewPageErrorReason(written.error()).c_str());
     // The file holds the locale's bytes alone, with no character-set declaration of its own.
     QFile page(QString::fromStdU16String(PreviewPagePath(m_folder.path().toStdU16String())));
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -116,7 +117,7 @@ void TestPreviewText::hoverTextReadsBackAsTyped()
     QVERIFY(browser);
     QSignalSpy loaded(browser, &PreviewBrowser::DownloadComplete);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, WebTimeout);
+    QVERIFY(WaitUntil([&] { return loaded.count() > 0; }));
     QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').title")).toString(), hover);
     QCOMPARE(RunScript(browser->page(), QStringLiteral("document.querySelector('img').alt")).toString(), hover);
 }

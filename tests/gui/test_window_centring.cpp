@@ -1,6 +1,6 @@
+#include "application/Application.h"
 #include "main_window/Form1.h"
-#include "platform/Application.h"
-#include "platform/LayoutScale.h"
+#include "platform/layout/LayoutScale.h"
 #include "preview_window/Form2.h"
 
 #include <QApplication>

@@ -186,7 +186,7 @@ void TestBuildSwitches::hardening_data()
     QTest::addColumn<QString>("buildType");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("needsDpkgBuildflags");
+    QTest::addColumn<QString>("needsProgram");
     QTest::addColumn<QStringList>("compiledWith");
     QTest::addColumn<QStringList>("compiledWithout");
     QTest::addColumn<QStringList>("linkedWith");
@@ -200,31 +200,41 @@ void TestBuildSwitches::hardening_data()
                                   "DEB_LDFLAGS_MAINT_APPEND=-Wl,--as-needed"};
     const QStringList releaseCompileFlags{"-fstack-clash-protection", "-fcf-protection"};
     const QStringList noDpkgBuildflags{"-DCORVELLA_DPKG_BUILDFLAGS=OFF"};
-    QTest::newRow("Release") << "Release" << QStringList() << QStringList() << false << compileFlags
+    QTest::newRow("Release") << "Release" << QStringList() << QStringList() << QString() << compileFlags
                              << QStringList() << linkFlags << QStringList();
-    QTest::newRow("RelWithDebInfo") << "RelWithDebInfo" << QStringList() << QStringList() << false << compileFlags
+    QTest::newRow("RelWithDebInfo") << "RelWithDebInfo" << QStringList() << QStringList() << QString() << compileFlags
                                     << QStringList() << linkFlags << QStringList();
-    QTest::newRow("Debug") << "Debug" << QStringList() << releaseAdds << false << QStringList{"-Wall"}
+    QTest::newRow("Debug") << "Debug" << QStringList() << releaseAdds << QString() << QStringList{"-Wall"}
                            << compileFlags + releaseCompileFlags + QStringList{"-Wdate-time"} << QStringList()
                            << linkFlags + QStringList{"-Wl,--as-needed"};
     QTest::newRow("the release's own flags")
-        << "Release" << QStringList() << releaseAdds << true << releaseCompileFlags + compileFlags << QStringList()
-        << QStringList{"-Wl,--as-needed"} + linkFlags << QStringList();
+        << "Release" << QStringList() << releaseAdds << QStringLiteral("dpkg-buildflags")
+        << releaseCompileFlags + compileFlags << QStringList() << QStringList{"-Wl,--as-needed"} + linkFlags
+        << QStringList();
     QTest::newRow("without dpkg-buildflags")
-        << "Release" << noDpkgBuildflags << releaseAdds << false << compileFlags
+        << "Release" << noDpkgBuildflags << releaseAdds << QString() << compileFlags
         << releaseCompileFlags + QStringList{"-Wdate-time"} << linkFlags << QStringList{"-Wl,--as-needed"};
     QTest::newRow("the environment's own choice")
         << "Release" << QStringList()
         << QStringList{"CXXFLAGS=-fstack-protector-all -D_FORTIFY_SOURCE=3 -Wno-error=format-security "
                        "-fcf-protection=none",
                        "LDFLAGS=-Wl,-z,norelro -Wl,-z,lazy", releaseAdds.first()}
-        << false << QStringList{"-fstack-protector-all", "-D_FORTIFY_SOURCE=3", "-Wno-error=format-security"}
-        << compileFlags + QStringList{"-fcf-protection"} << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"}
-        << linkFlags;
+        << QString() << QStringList{"-fstack-protector-all", "-D_FORTIFY_SOURCE=3", "-Wno-error=format-security"}
+        << compileFlags + QStringList{"-fcf-protection"} << QStringList{"-Wl,-z,norelro", "-Wl,-z,lazy"} << linkFlags;
     QTest::newRow("the environment adds to ours")
         << "Release" << QStringList() << QStringList{"CXXFLAGS=-fstack-clash-protection", "LDFLAGS=-Wl,--as-needed"}
-        << false << QStringList{"-fstack-clash-protection"} + compileFlags << QStringList()
+        << QString() << QStringList{"-fstack-clash-protection"} + compileFlags << QStringList()
         << QStringList{"-Wl,--as-needed"} + linkFlags << QStringList();
+    // The builds of what runs without a display have targets of their own (the harnesses and
+    // their support), instrumented like the rest.
+    const QStringList sanitizers{"-fsanitize=address,undefined", "-fno-sanitize-recover=undefined", "-Wall"};
+    QTest::newRow("sanitizers") << "Debug" << QStringList{"-DCORVELLA_SANITIZE=ON"} << QStringList() << QString()
+                                << sanitizers << compileFlags << QStringList{"-fsanitize=address,undefined"}
+                                << linkFlags;
+    QTest::newRow("fuzzing") << "Debug" << QStringList{"-DCORVELLA_FUZZ=ON", "-DCMAKE_CXX_COMPILER=clang++"}
+                             << QStringList() << QStringLiteral("clang++")
+                             << QStringList{"-fsanitize=address,undefined,fuzzer-no-link", "-Wall"} << compileFlags
+                             << QStringList{"-fsanitize=address,undefined"} << linkFlags;
 }
 
 void TestBuildSwitches::hardening()
@@ -232,14 +242,14 @@ void TestBuildSwitches::hardening()
     QFETCH(QString, buildType);
     QFETCH(QStringList, options);
     QFETCH(QStringList, environment);
-    QFETCH(bool, needsDpkgBuildflags);
+    QFETCH(QString, needsProgram);
     QFETCH(QStringList, compiledWith);
     QFETCH(QStringList, compiledWithout);
     QFETCH(QStringList, linkedWith);
     QFETCH(QStringList, linkedWithout);
 
-    if (needsDpkgBuildflags && QStandardPaths::findExecutable(QStringLiteral("dpkg-buildflags")).isEmpty())
-        QSKIP("dpkg-buildflags is not installed here");
+    if (!needsProgram.isEmpty() && QStandardPaths::findExecutable(needsProgram).isEmpty())
+        QSKIP(qPrintable(needsProgram + QStringLiteral(" is not installed here")));
 
     QTemporaryDir build;
     QVERIFY(build.isValid());

@@ -2,8 +2,8 @@
 // with libcurl loaded ahead by prefetch() ("ahead") or by the navigation itself ("at-once"),
 // and prints whether libcurl was in the process before, then how the navigation ended.
 #include "presence/NoAnswerReason.h"
-#include "presence/StatusBrowser.h"
 #include "presence/StatusQueryTimeout.h"
+#include "presence/qt/StatusBrowser.h"
 
 #include <QCoreApplication>
 

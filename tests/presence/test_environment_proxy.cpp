@@ -1,5 +1,5 @@
 #include "presence/EnvironmentProxy.h"
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <QTest>
 

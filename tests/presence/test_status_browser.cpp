@@ -1,4 +1,4 @@
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 
 #include "presence/StatusQueryTimeout.h"
 #include "tests/support/CutLibraries.h"

@@ -1,5 +1,5 @@
-#include "presence/LoadedCurlApi.h"
 #include "presence/WebAddress.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "application/Application.h"
 
 #include "platform/AccessibleFactory.h"
 #include "platform/QtTranslation.h"

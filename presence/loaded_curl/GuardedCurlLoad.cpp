@@ -1,5 +1,5 @@
 // LoadCurlApi: the load of LoadedCurlApi.cpp under a handler of SIGBUS, for corvella-code.
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <unistd.h>
 

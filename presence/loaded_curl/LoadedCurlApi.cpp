@@ -1,4 +1,4 @@
-#include "presence/LoadedCurlApi.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

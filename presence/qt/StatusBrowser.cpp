@@ -1,7 +1,7 @@
-#include "presence/StatusBrowser.h"
+#include "presence/qt/StatusBrowser.h"
 
-#include "presence/LoadedCurlApi.h"
 #include "presence/WebAddress.h"
+#include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <QSocketNotifier>
 

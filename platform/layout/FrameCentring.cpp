@@ -1,4 +1,4 @@
-#include "platform/FrameCentring.h"
+#include "platform/layout/FrameCentring.h"
 
 #include <QEvent>
 #include <QScreen>

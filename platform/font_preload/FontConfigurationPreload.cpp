@@ -1,4 +1,4 @@
-#include "platform/FontConfigurationPreload.h"
+#include "platform/font_preload/FontConfigurationPreload.h"
 
 #include <fontconfig/fontconfig.h>
 

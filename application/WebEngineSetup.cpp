@@ -1,4 +1,4 @@
-#include "browser/WebEngineSetup.h"
+#include "application/WebEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

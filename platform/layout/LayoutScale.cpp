@@ -1,4 +1,4 @@
-#include "platform/LayoutScale.h"
+#include "platform/layout/LayoutScale.h"
 
 #include <QFontMetricsF>
 

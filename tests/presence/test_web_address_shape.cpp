@@ -1,16 +1,16 @@
-#include "generation/PresenceAddress.h"
+#include "presence/WebAddress.h"
 
 #include <QTest>
 
 // The rule the build holds its addresses to and corvella-code holds --base to.
-class TestPresenceAddress : public QObject {
+class TestWebAddressShape : public QObject {
     Q_OBJECT
 private slots:
     void webAddressShape_data();
     void webAddressShape();
 };
 
-void TestPresenceAddress::webAddressShape_data()
+void TestWebAddressShape::webAddressShape_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("webAddress");
@@ -31,7 +31,7 @@ void TestPresenceAddress::webAddressShape_data()
     QTest::newRow("delete") << QStringLiteral("http://example.com/a\x7f") << false << false;
 }
 
-void TestPresenceAddress::webAddressShape()
+void TestWebAddressShape::webAddressShape()
 {
     QFETCH(QString, address);
     QFETCH(bool, webAddress);
@@ -44,5 +44,5 @@ void TestPresenceAddress::webAddressShape()
     QCOMPARE(IsPresenceBaseUrl(utf16), presenceBaseUrl);
 }
 
-QTEST_APPLESS_MAIN(TestPresenceAddress)
-#include "test_presence_address.moc"
+QTEST_APPLESS_MAIN(TestWebAddressShape)
+#include "test_web_address_shape.moc"

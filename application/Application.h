@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/WebEngineSetup.h"
-#include "platform/FontConfigurationPreload.h"
+#include "application/WebEngineSetup.h"
+#include "platform/font_preload/FontConfigurationPreload.h"
 
 #include <QApplication>
 
