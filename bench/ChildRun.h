@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +32,76 @@ struct ChildRun {
     double cpuSeconds = 0;
 };
 
+// A program running with its stdout on a pipe that this process reads while it measures it.
+struct StartedChild {
+    pid_t pid = -1;
+    // The read end of its stdout.
+    int output = -1;
+    // The write end of its stdin, when it was started with one; -1 otherwise.
+    int input = -1;
+};
+
+// Starts argv[0] (looked up on PATH) with its stdout on a pipe, its stdin on a pipe when
+// withInput, and its stderr into errorFile ("/dev/null" drops it) or, when errorFile is
+// empty, this process's.
+inline bool StartChild(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput,
+                       StartedChild& child)
+{
+    int in[2] = {-1, -1};
+    int out[2];
+    if (withInput && pipe(in) != 0)
+        return false;
+    if (pipe(out) != 0) {
+        if (withInput) {
+            close(in[0]);
+            close(in[1]);
+        }
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (withInput) {
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+    }
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (withInput)
+        close(in[0]);
+    close(out[1]);
+    if (spawned != 0) {
+        if (withInput)
+            close(in[1]);
+        close(out[0]);
+        return false;
+    }
+    child = {pid, out[0], withInput ? in[1] : -1};
+    return true;
+}
+
+// Ends a started child with SIGTERM, reaps it and closes its pipes; its wait status.
+inline int StopChild(StartedChild& child)
+{
+    kill(child.pid, SIGTERM);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.output);
+    if (child.input >= 0)
+        close(child.input);
+    child = {};
+    return status;
+}
+
 // The input goes in through one pipe and the output comes out through another, handed to
 // output as it arrives; writing all the input first cannot block for good only when the
 // program reads it all before it prints. Its stderr is dropped: the benchmarks know what it
@@ -39,59 +110,32 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, const std::string
                          const std::function<void(std::string_view)>& output)
 {
     ChildRun run;
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0)
-        return run;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (spawned != 0) {
-        close(in[1]);
-        close(out[0]);
+    StartedChild child;
+    if (!StartChild(argv, "/dev/null", true, child))
         return run;
-    }
     bool written = true;
     for (std::size_t sent = 0; written && sent < input.size();) {
-        const ssize_t wrote = write(in[1], input.data() + sent, input.size() - sent);
+        const ssize_t wrote = write(child.input, input.data() + sent, input.size() - sent);
         written = wrote > 0;
         sent += std::size_t(std::max<ssize_t>(wrote, 0));
     }
-    close(in[1]);
-    const std::string childStatus = "/proc/" + std::to_string(pid) + "/status";
+    close(child.input);
+    const std::string childStatus = "/proc/" + std::to_string(child.pid) + "/status";
     static char buffer[1 << 16];
     bool anyOutput = false;
     // Reading /proc costs more than a small read: a child that prints in small writes would
     // otherwise be held up by the sampling.
     double sampled = -1;
-    for (pollfd ready{out[0], POLLIN, 0};;) {
+    for (pollfd ready{child.output, POLLIN, 0};;) {
         if (since() - sampled >= 0.01) {
             run.peakRssKiB = std::max(run.peakRssKiB, ProcKiB(childStatus, "VmHWM:"));
             sampled = since();
         }
         if (poll(&ready, 1, 10) == 0)
             continue;
-        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        const ssize_t got = read(child.output, buffer, sizeof buffer);
         if (got <= 0)
             break;
         if (!anyOutput)
@@ -99,10 +143,10 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, const std::string
         anyOutput = true;
         output(std::string_view(buffer, std::size_t(got)));
     }
-    close(out[0]);
+    close(child.output);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !written)
+    if (wait4(child.pid, &status, 0, &usage) != child.pid || !written)
         return run;
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;

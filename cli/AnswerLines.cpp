@@ -1,8 +1,9 @@
 #include "cli/AnswerLines.h"
 
 #include "cli/JsonObject.h"
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "cli/StatusAnswer.h"
+#include "core/CorvellaCodeMessage.h"
 #include "core/Utf16Text.h"
 
 std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer)
@@ -21,5 +22,5 @@ std::string AnswerReasonLine(std::string_view name, bool several, const Presence
     if (answer.reason.empty())
         return {};
     const std::string whose = several ? PrintableText(name) + ": " : std::string();
-    return "corvella-code: " + whose + PrintableText(answer.reason) + "\n";
+    return CorvellaCodeMessage(whose + PrintableText(answer.reason) + "\n");
 }

@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 
-#include "cli/PrintableText.h"
+#include "core/CorvellaCodeMessage.h"
+#include "core/ExitCode.h"
+#include "core/PrintableText.h"
+#include "core/ProgramVersion.h"
 #include "core/Utf16Text.h"
 #include "presence/WebAddress.h"
 
@@ -13,12 +16,7 @@
 
 namespace {
 
-constexpr std::string_view Program = "corvella-code: ";
 constexpr std::string_view SeeHelp = " (用 --help 查看用法)";
-// A day; far below what the query's timer can hold in milliseconds.
-constexpr int LongestTimeoutSeconds = 86400;
-constexpr int MostJobs = 32;
-constexpr int LongestIntervalSeconds = 86400;
 
 // The options that have no short form.
 enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption, WatchOption, IntervalOption };
@@ -50,7 +48,7 @@ constexpr char ShortOptions[] = "-:s:umt:eqhV";
 
 CommandLineError Refuse(std::string_view what)
 {
-    return CommandLineError{std::string(Program).append(what).append(SeeHelp)};
+    return CommandLineError{CorvellaCodeMessage(std::string(what).append(SeeHelp))};
 }
 
 const option* FindOption(int value)
@@ -262,7 +260,7 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     const auto empty = std::find_if(line.names.begin(), line.names.end(),
                                     [](std::string_view name) { return name.empty(); });
     if (empty != line.names.end()) {
-        std::string message = std::string(Program) + "请输入用户名";
+        std::string message = CorvellaCodeMessage("请输入用户名");
         if (line.names.size() > 1)
             message += " (第 " + std::to_string(std::distance(line.names.begin(), empty) + 1) + " 个用户名是空的)";
         return CommandLineError{std::move(message)};
@@ -272,66 +270,77 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
 
 std::string CommandLineUsage()
 {
+    using std::to_string;
     // Every line fits 80 columns, each Chinese character taking two.
-    const std::string head = "用法:\n"
-                             "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--json] 用户名...\n"
-                             "      打印每个用户的旺旺联系代码 (默认: 样式 1, HTML 代码, 悬停文字为空)\n"
-                             "  corvella-code -e [--json] 用户名...\n"
-                             "      打印用户名在服务地址中的编码形式\n"
-                             "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json]\n"
-                             "                用户名...\n"
-                             "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
-                             "  corvella-code --watch [--interval 秒数] [--timeout 秒数] [--jobs 数目]\n"
-                             "                [--base 地址] [--json] 用户名...\n"
-                             "      每轮查询每个用户一次, 先打印各自的状态, 之后只打印变化\n"
-                             "  corvella-code ... --names 文件\n"
-                             "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 64 MiB);\n"
-                             "      文件为 - 时读标准输入\n"
-                             "  corvella-code --help | --version\n"
-                             "      打印本说明或版本\n"
-                             "\n"
-                             "选项:\n"
-                             "  -s, --style 1|2     图标样式: 1 为大图标, 2 为小图标\n"
-                             "  -u, --ubb           生成论坛 UBB 代码 (不用悬停文字)\n"
-                             "  -m, --markdown      生成 Markdown 代码 (链接里的图片)\n"
-                             "  -t, --hover 文字    悬停文字: HTML 代码中 \" 和 & 写作 &quot; 和 &amp;,\n"
-                             "                      Markdown 代码中为图片的替代文字\n"
-                             "  -e, --encode        打印用户名的编码形式\n"
-                             "  -q, --query         查询在线状态\n"
-                             "      --watch         持续查询在线状态, 每个变化打印一行, 直到被中断\n"
-                             "      --interval 秒数 --watch 每轮查询的间隔, 1 到 86400 (默认: 60)\n"
-                             "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 86400 (默认: "
-                             + std::to_string(DefaultQueryTimeoutSeconds) + ")\n"
-                             "      --jobs 数目     最多同时查询的用户数, 1 到 32 (默认: 4)\n"
-                             "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径,\n"
-                             "                      如 http://127.0.0.1:8080 (默认: ";
-    const std::string tail = ")\n"
-                             "      --names 文件    从文件读取用户名, - 为标准输入\n"
-                             "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
-                             "  -h, --help          打印本说明\n"
-                             "  -V, --version       打印版本\n"
-                             "  --                  其后的参数都是用户名, 即使以 \"-\" 开头\n"
-                             "\n"
-                             "选项的值可以另写一个参数, 也可以直接连写: --style=2, -s2.\n"
-                             "多个用户名时按输入的顺序输出: 每段代码后空一行, 编码或查询结果每个一行;\n"
-                             "有一个用户名不合规则时什么也不打印.\n"
-                             "参数和输出都是 UTF-8 文本. 参数有误时退出码为 2, 无法写出结果时为 1.\n"
-                             "用户名不能含有控制字符; 在地址中, 它的非 ASCII 字符, 空格和\n"
-                             "\" # & < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
-                             "查询的退出码: 一个用户名时 0 在线, 1 离线或隐身,\n"
-                             "3 其他 (无回答, 出错, 超时或无法写出结果);\n"
-                             "多个用户名时 0 都有回答 (在线或离线), 3 有的没有回答.\n"
-                             "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
-                             "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
-    return head + Utf16ToUtf8(PresenceBaseUrl) + tail;
+    return "用法:\n"
+           "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--json] 用户名...\n"
+           "      打印每个用户的旺旺联系代码 (默认: 样式 "
+        + to_string(DefaultBadgeStyle)
+        + ", HTML 代码, 悬停文字为空)\n"
+          "  corvella-code -e [--json] 用户名...\n"
+          "      打印用户名在服务地址中的编码形式\n"
+          "  corvella-code -q [--timeout 秒数] [--jobs 数目] [--base 地址] [--json]\n"
+          "                用户名...\n"
+          "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
+          "  corvella-code --watch [--interval 秒数] [--timeout 秒数] [--jobs 数目]\n"
+          "                [--base 地址] [--json] 用户名...\n"
+          "      每轮查询每个用户一次, 先打印各自的状态, 之后只打印变化\n"
+          "  corvella-code ... --names 文件\n"
+          "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 "
+        + to_string(NameList::MostFileBytes >> 20)
+        + " MiB);\n"
+          "      文件为 - 时读标准输入\n"
+          "  corvella-code --help | --version\n"
+          "      打印本说明或版本\n"
+          "\n"
+          "选项:\n"
+          "  -s, --style 1|2     图标样式: 1 为大图标, 2 为小图标\n"
+          "  -u, --ubb           生成论坛 UBB 代码 (不用悬停文字)\n"
+          "  -m, --markdown      生成 Markdown 代码 (链接里的图片)\n"
+          "  -t, --hover 文字    悬停文字: HTML 代码中 \" 和 & 写作 &quot; 和 &amp;,\n"
+          "                      Markdown 代码中为图片的替代文字\n"
+          "  -e, --encode        打印用户名的编码形式\n"
+          "  -q, --query         查询在线状态\n"
+          "      --watch         持续查询在线状态, 每个变化打印一行, 直到被中断\n"
+          "      --interval 秒数 --watch 每轮查询的间隔, 1 到 "
+        + to_string(LongestIntervalSeconds) + " (默认: " + to_string(DefaultIntervalSeconds)
+        + ")\n"
+          "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 "
+        + to_string(LongestTimeoutSeconds) + " (默认: " + to_string(DefaultQueryTimeoutSeconds)
+        + ")\n"
+          "      --jobs 数目     最多同时查询的用户数, 1 到 "
+        + to_string(MostJobs) + " (默认: " + to_string(DefaultJobs)
+        + ")\n"
+          "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径,\n"
+          "                      如 http://127.0.0.1:8080 (默认: "
+        + Utf16ToUtf8(PresenceBaseUrl)
+        + ")\n"
+          "      --names 文件    从文件读取用户名, - 为标准输入\n"
+          "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
+          "  -h, --help          打印本说明\n"
+          "  -V, --version       打印版本\n"
+          "  --                  其后的参数都是用户名, 即使以 \"-\" 开头\n"
+          "\n"
+          "选项的值可以另写一个参数, 也可以直接连写: --style=2, -s2.\n"
+          "多个用户名时按输入的顺序输出: 每段代码后空一行, 编码或查询结果每个一行;\n"
+          "有一个用户名不合规则时什么也不打印.\n"
+          "参数和输出都是 UTF-8 文本. 参数有误时退出码为 "
+        + to_string(ExitCode::Usage) + ", 无法写出结果时为 " + to_string(ExitCode::Output)
+        + ".\n"
+          "用户名不能含有控制字符; 在地址中, 它的非 ASCII 字符, 空格和\n"
+          "\" # & < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
+          "查询的退出码: 一个用户名时 "
+        + to_string(ExitCode::Online) + " 在线, " + to_string(ExitCode::Offline) + " 离线或隐身,\n"
+        + to_string(ExitCode::Unknown)
+        + " 其他 (无回答, 出错, 超时或无法写出结果);\n"
+          "多个用户名时 "
+        + to_string(ExitCode::Online) + " 都有回答 (在线或离线), " + to_string(ExitCode::Unknown)
+        + " 有的没有回答.\n"
+          "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
+          "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
 }
 
-// As GNU programs print it: name and version, then the copyright and the licence.
 std::string CommandLineVersion()
 {
-    return "corvella-code " CORVELLA_VERSION "\n"
-           "Copyright (c) " CORVELLA_COPYRIGHT "\n"
-           "许可证: " CORVELLA_LICENSE_NAME " <https://opensource.org/licenses/MIT>\n"
-           "这是自由软件: 可以自由修改和重新发布.\n"
-           "在法律允许的范围内, 不提供任何担保.\n";
+    return ProgramVersion("corvella-code", VersionNotice::Licence);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/CommandLineError.h"
+#include "cli/CommandLineLimits.h"
 #include "cli/NameList.h"
 #include "core/Configuration.h"
 #include "generation/ContactCode.h"
-#include "presence/StatusQueryTimeout.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ enum class CommandMode { Generate, Encode, Query, Watch, Help, Version };
 // program would hold the same text.
 struct CommandLine {
     CommandMode mode = CommandMode::Generate;
-    int badgeStyle = 1;
+    int badgeStyle = DefaultBadgeStyle;
     CodeKind kind = CodeKind::Html;
     std::u16string hoverText;
     // The names given as arguments, in their order; none when they are read from namesFile.
@@ -26,9 +26,8 @@ struct CommandLine {
     bool json = false;
     // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
     int timeoutSeconds = DefaultQueryTimeoutSeconds;
-    int jobs = 4;
-    // How often --watch asks every name.
-    int intervalSeconds = 60;
+    int jobs = DefaultJobs;
+    int intervalSeconds = DefaultIntervalSeconds;
     std::u16string presenceBaseUrl{PresenceBaseUrl};
 };
 

@@ -1,6 +1,7 @@
 #include "cli/NameList.h"
 
-#include "cli/PrintableText.h"
+#include "core/CorvellaCodeMessage.h"
+#include "core/PrintableText.h"
 #include "core/FileAccess.h"
 #include "core/FileDescriptor.h"
 #include "core/SystemErrorText.h"
@@ -23,7 +24,7 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 CommandLineError Refuse(std::string_view what)
 {
-    return CommandLineError{std::string("corvella-code: ").append(what)};
+    return CommandLineError{CorvellaCodeMessage(what)};
 }
 
 std::string SourceName(std::string_view path)

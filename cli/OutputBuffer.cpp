@@ -1,5 +1,6 @@
 #include "cli/OutputBuffer.h"
 
+#include "core/CorvellaCodeMessage.h"
 #include "core/FileAccess.h"
 #include "core/SystemErrorText.h"
 
@@ -30,7 +31,7 @@ bool OutputBuffer::flush()
 
 std::string OutputBuffer::failure() const
 {
-    return m_error ? "corvella-code: 无法写出结果: " + SystemErrorText(m_error) : std::string();
+    return m_error ? CorvellaCodeMessage("无法写出结果: " + SystemErrorText(m_error)) : std::string();
 }
 
 bool OutputBuffer::readerGone() const

@@ -4,6 +4,7 @@
 #include "cli/InputOrder.h"
 #include "cli/PrintNow.h"
 #include "cli/StatusAnswer.h"
+#include "core/ExitCode.h"
 #include "core/Utf16Text.h"
 #include "generation/PresenceAddress.h"
 #include "generation/Utf8UrlEncoding.h"

@@ -7,15 +7,6 @@
 #include <string>
 #include <variant>
 
-namespace ExitCode {
-constexpr int Usage = 2;
-constexpr int Output = 1;
-constexpr int Online = 0;
-constexpr int Offline = 1;
-// Anything but a known state: no answer in time, no libcurl, a result that could not be written.
-constexpr int Unknown = 3;
-} // namespace ExitCode
-
 // The status address of a name as written, for the service the command line names.
 std::string StatusAddressOf(const CommandLine& line, std::string_view name);
 

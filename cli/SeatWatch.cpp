@@ -1,8 +1,9 @@
 #include "cli/SeatWatch.h"
 
 #include "cli/JsonObject.h"
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "cli/StatusAnswer.h"
+#include "core/CorvellaCodeMessage.h"
 #include "core/Utf16Text.h"
 
 #include <algorithm>
@@ -162,15 +163,15 @@ void SeatWatch::endRound()
     m_firstLines.reset();
     if (!m_anyAnswered) {
         if (!m_probe) {
-            m_note("corvella-code: 这一轮每个用户名都没有得到回答, 服务像是停了: 暂停查询整份名单, "
-                   "之后隔一段时间 (每次加倍, 最长 10 分钟) 只试一个用户名");
+            m_note(CorvellaCodeMessage("这一轮每个用户名都没有得到回答, 服务像是停了: 暂停查询整份名单, "
+                                       "之后隔一段时间 (每次加倍, 最长 10 分钟) 只试一个用户名"));
             m_downPause = m_settings.interval;
         }
         m_downPause = std::min(m_downPause * 2, std::max(m_settings.interval, LongestDownPause));
         m_probe = m_probe ? (*m_probe + 1) % m_seats.size() : 0;
         m_nextRound = now + m_downPause;
     } else if (m_probe) {
-        m_note("corvella-code: 服务又有回答了, 恢复每轮查询整份名单");
+        m_note(CorvellaCodeMessage("服务又有回答了, 恢复每轮查询整份名单"));
         m_probe.reset();
         m_nextRound = now;
     } else {
@@ -178,7 +179,7 @@ void SeatWatch::endRound()
         // The last name's slot is a spacing before the end, so a round of many names always
         // ends a little late; only a delay the user would notice is worth a word.
         if (now > due + std::chrono::milliseconds(m_settings.interval) / 100 && !m_overrunSaid) {
-            m_note("corvella-code: 一轮查询用的时间比 --interval 长: 下一轮在上一轮结束后立即开始, 不会重叠");
+            m_note(CorvellaCodeMessage("一轮查询用的时间比 --interval 长: 下一轮在上一轮结束后立即开始, 不会重叠"));
             m_overrunSaid = true;
         }
         m_nextRound = std::max(due, now);

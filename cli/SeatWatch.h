@@ -40,7 +40,7 @@ enum class WatchEnd { Stopped, OutputFailed };
 // minutes (or the interval, if longer), until one answers and full rounds resume at once.
 class SeatWatch final : private StatusLoads::Client {
 public:
-    // A one-line message for stderr, starting "corvella-code: ", without its line break.
+    // A one-line message for stderr, made by CorvellaCodeMessage, without its line break.
     using Note = std::function<void(std::string_view message)>;
     // The names to watch from the next round on; nothing keeps the current list.
     using Reread = std::function<std::optional<std::vector<WatchedName>>()>;

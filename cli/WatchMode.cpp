@@ -2,6 +2,7 @@
 
 #include "cli/NameList.h"
 #include "cli/QueryMode.h"
+#include "core/CorvellaCodeMessage.h"
 #include "presence/NoAnswerReason.h"
 
 #include <time.h>
@@ -24,7 +25,7 @@ WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::var
 {
     const auto* api = std::get_if<CurlApi>(&curl);
     if (!api) {
-        note("corvella-code: " + NoAnswerReason(WithoutQueryModule(std::get<std::string>(curl)), line.timeoutSeconds));
+        note(CorvellaCodeMessage(NoAnswerReason(WithoutQueryModule(std::get<std::string>(curl)), line.timeoutSeconds)));
         return WatchOutcome::NoQueryModule;
     }
     // The lines' local time follows TZ as it is at the start.
@@ -34,8 +35,8 @@ WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::var
     SeatWatch watch(*api, settings, WatchedNames(line, line.names), out, clock, note);
     const auto reread = [&]() -> std::optional<std::vector<WatchedName>> {
         if (!line.namesFile || *line.namesFile == "-") {
-            note(std::string("corvella-code: 收到 SIGHUP, 但用户名来自") + (line.namesFile ? "标准输入" : "参数")
-                 + ", 没有可以重新读取的名单");
+            note(CorvellaCodeMessage(std::string("收到 SIGHUP, 但用户名来自") + (line.namesFile ? "标准输入" : "参数")
+                                     + ", 没有可以重新读取的名单"));
             return std::nullopt;
         }
         auto read = NameList::read(*line.namesFile);

@@ -7,6 +7,7 @@
 #include "cli/StandardDescriptors.h"
 #include "cli/SystemWatchClock.h"
 #include "cli/WatchMode.h"
+#include "core/ExitCode.h"
 #include "presence/loaded_curl/LoadedCurlApi.h"
 
 #include <unistd.h>
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     OutputBuffer out(STDOUT_FILENO);
     if (line.mode == CommandMode::Help || line.mode == CommandMode::Version)
         return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion())
-            ? 0
+            ? ExitCode::Ok
             : ExitCode::Output;
     if (line.namesFile) {
         auto read = NameList::read(*line.namesFile);
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
         std::_Exit(ExitCode::Unknown);
     }
     if (PrintGeneration(line, out))
-        return 0;
+        return ExitCode::Ok;
     std::fprintf(stderr, "%s\n", out.failure().c_str());
     return ExitCode::Output;
 }

@@ -1,6 +1,6 @@
 #include "main_window/ProgramInformation.h"
 
-#include "core/Configuration.h"
+#include "core/ProgramVersion.h"
 
 #include <string_view>
 
@@ -28,7 +28,7 @@ std::optional<std::string> ProgramInformation(int argc, char** argv)
         if (argument == "--help")
             return std::string(Usage);
         if (argument == "--version")
-            return "corvella " CORVELLA_VERSION "\n";
+            return ProgramVersion("corvella", VersionNotice::None);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "presence/StatusLoads.h"
 
 #include "core/Configuration.h"
+#include "core/PrintableText.h"
 #include "presence/EnvironmentProxy.h"
 #include "presence/WebAddress.h"
 
@@ -448,7 +449,8 @@ StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const
         break;
     }
     failed.failure = Failure::Network;
-    failed.networkError = load.error[0] ? std::string(load.error) : std::string("Network error");
+    // libcurl may quote what the service sent (a header, an address): only printable text goes on.
+    failed.networkError = load.error[0] ? PrintableText(load.error) : std::string("Network error");
     return failed;
 }
 

@@ -3,6 +3,8 @@
 // had a moment), and with the Click the only sign. The two take turns, each process new;
 // the figures are medians. Beside them the floor: a connection and the same request from
 // this process, as long as the loopback itself takes. Needs a display (xvfb-run -a).
+#include "bench/ChildRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,13 +17,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -109,30 +106,14 @@ private:
 double ClickToRequestMs(Service& service, const char* way)
 {
     service.forget();
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string base = "http://127.0.0.1:" + std::to_string(service.port());
-    char* argv[] = {const_cast<char*>(FIRST_QUERY_WINDOW_CHILD), const_cast<char*>(base.c_str()),
-                    const_cast<char*>(way), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, FIRST_QUERY_WINDOW_CHILD, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
+    StartedChild child;
+    if (!StartChild({FIRST_QUERY_WINDOW_CHILD, base, way}, "", false, child))
         return -1;
-    }
     char line[32] = {};
-    const bool clicked = read(pipeFds[0], line, sizeof line - 1) > 0;
+    const bool clicked = read(child.output, line, sizeof line - 1) > 0;
     const long long arrival = clicked ? service.nextArrival(10000) : -1;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(pipeFds[0]);
+    StopChild(child);
     if (arrival < 0)
         return -1;
     return double(arrival - std::stoll(line)) / 1e6;

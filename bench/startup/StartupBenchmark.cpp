@@ -5,6 +5,7 @@
 // such text at all costs). They take turns, each going first in its round in rotation, so a
 // change in the machine's load falls on all alike; the figures are medians. Needs a display
 // (xvfb-run).
+#include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -16,16 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct ChildRun {
+// What one start of a child shows.
+struct StartupRun {
     double msToFirstPaint = 0;
     double rssKiB = 0;
     double pssKiB = 0;
@@ -36,39 +33,25 @@ struct Child {
     const char* argument;
 };
 
-bool RunChild(const Child& child, ChildRun& run)
+bool MeasureStartup(const Child& child, StartupRun& run)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char* argv[] = {const_cast<char*>(child.program), const_cast<char*>(child.argument), nullptr};
-
+    std::vector<std::string> argv{child.program};
+    if (child.argument)
+        argv.emplace_back(child.argument);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, child.program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
+    StartedChild started;
+    if (!StartChild(argv, "", false, started))
         return false;
-    }
     char buffer[16] = {};
-    const bool painted = read(pipeFds[0], buffer, sizeof buffer - 1) > 0 && std::strncmp(buffer, "painted", 7) == 0;
+    const bool painted = read(started.output, buffer, sizeof buffer - 1) > 0 && std::strncmp(buffer, "painted", 7) == 0;
     run.msToFirstPaint = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     // Idle memory: after the start-up work has settled.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string proc = "/proc/" + std::to_string(started.pid);
     run.rssKiB = ProcKiB(proc + "/status", "VmRSS:");
     run.pssKiB = ProcKiB(proc + "/smaps_rollup", "Pss:");
-
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(pipeFds[0]);
+    StopChild(started);
     return painted;
 }
 
@@ -82,7 +65,7 @@ double Median(std::vector<double> values)
 struct Figures {
     std::vector<double> ms, rss, pss;
 
-    void add(const ChildRun& run)
+    void add(const StartupRun& run)
     {
         ms.push_back(run.msToFirstPaint);
         rss.push_back(run.rssKiB);
@@ -110,8 +93,8 @@ const Collected& AllRounds()
         for (int round = 0; round < Rounds && !result.failed; ++round) {
             for (size_t turn = 0; turn < count; ++turn) {
                 const size_t which = (size_t(round) + turn) % count;
-                ChildRun run;
-                if (!RunChild(Children[which], run)) {
+                StartupRun run;
+                if (!MeasureStartup(Children[which], run)) {
                     result.failed = true;
                     break;
                 }

@@ -4,6 +4,7 @@
 // slept), and how long a change at the service takes to be printed. The service is the
 // tests' loopback server on a thread of its own; only the child program is measured.
 // BENCH_WATCH_ROUNDS and BENCH_WATCH_INTERVAL change the 20 rounds of 5 s. Needs no display.
+#include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/CorvellaCodeRun.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,32 +101,20 @@ void WatchRounds(benchmark::State& state)
     std::ofstream(list) << Names();
     for (auto _ : state) {
         ServeOnline();
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
         const std::string interval_text = std::to_string(interval);
         const std::string base = Service->url().toStdString();
-        const char* argv[] = {CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text.c_str(), "--base",
-                              base.c_str(),          "--names", list.c_str(),  nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string errors = folder.filePath("stderr").toStdString();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
         StatusRequests = 0;
         const auto start = std::chrono::steady_clock::now();
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
+        StartedChild child;
+        if (!StartChild(
+                {CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text, "--base", base, "--names", list},
+                errors, false, child)) {
             state.SkipWithError("corvella-code did not start");
             return;
         }
+        fcntl(child.output, F_SETFL, O_NONBLOCK);
+        const pid_t pid = child.pid;
         const std::string status = "/proc/" + std::to_string(pid) + "/status";
         double cpuRound2 = 0;
         long rssRound2 = 0;
@@ -141,7 +129,7 @@ void WatchRounds(benchmark::State& state)
         while (round < rounds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             char buffer[4096];
-            for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+            for (ssize_t got; (got = read(child.output, buffer, sizeof buffer)) > 0;)
                 printed.append(buffer, std::size_t(got));
             if (changed && changeShownAfter < 0 && printed.find(Changing.toStdString() + "\t当前离线或隐身") != std::string::npos)
                 changeShownAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - *changed).count();
@@ -167,10 +155,7 @@ void WatchRounds(benchmark::State& state)
                 changed = std::chrono::steady_clock::now();
             }
         }
-        kill(pid, SIGTERM);
-        int ended = 0;
-        waitpid(pid, &ended, 0);
-        close(out[0]);
+        const int ended = StopChild(child);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         std::ifstream said(errors);

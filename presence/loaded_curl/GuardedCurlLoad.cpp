@@ -1,6 +1,9 @@
 // LoadCurlApi: the load of LoadedCurlApi.cpp under a handler of SIGBUS, for corvella-code.
 #include "presence/loaded_curl/LoadedCurlApi.h"
 
+#include "core/CorvellaCodeMessage.h"
+#include "core/ExitCode.h"
+
 #include <unistd.h>
 
 #include <csetjmp>
@@ -10,8 +13,7 @@
 namespace {
 
 // The messages go out from a signal handler, so they are ready-made.
-constexpr std::string_view RunTimeDamage = "corvella-code: 运行时载入的库文件不完整, 查询中止\n";
-constexpr int QueryUnknown = 3;
+constexpr std::string_view RunTimeDamage = CORVELLA_CODE_MESSAGE_PREFIX "运行时载入的库文件不完整, 查询中止\n";
 
 sigjmp_buf LoadingPoint;
 volatile sig_atomic_t Loading = 0;
@@ -26,7 +28,7 @@ void Bus_signal(int, siginfo_t* info, void*)
     if (Loading)
         siglongjmp(LoadingPoint, 1);
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, RunTimeDamage.data(), RunTimeDamage.size());
-    _exit(QueryUnknown);
+    _exit(ExitCode::Unknown);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ inline constexpr const char* CurlLibrary = "libcurl.so.4";
 // For a program of one thread that loads nothing else afterwards: a file cut short that the
 // reading missed still ends the load with a reason; once loaded, a file found short at run
 // time (a library loaded later, for a name lookup say) ends the process with a message and
-// exit code 3 instead of a signal.
+// ExitCode::Unknown instead of a signal.
 std::variant<CurlApi, std::string> LoadCurlApi();
 
 // The same load, with the process's signal handling left alone: for a program with windows

@@ -1,8 +1,9 @@
 #include "tests/cli/JsonLinesReader.h"
 
+#include "tests/support/ProcessRun.h"
+
 #include <QDebug>
 #include <QJsonDocument>
-#include <QProcess>
 
 std::optional<QList<QJsonObject>> ReadJsonLines(const QByteArray& lines)
 {
@@ -13,16 +14,13 @@ std::optional<QList<QJsonObject>> ReadJsonLines(const QByteArray& lines)
                          "    value = json.loads(line.decode('utf-8'))\n"
                          "    if not isinstance(value, dict): sys.exit('not an object')\n"
                          "    print(json.dumps(value, ensure_ascii=True))\n";
-    QProcess python;
-    python.start("python3", {"-c", script});
-    python.write(lines);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(10000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning() << "python3 refused the lines:" << python.readAllStandardError();
+    const ProcessRun python = RunProcess("python3", {"-c", script}, ProcessSetup().withInput(lines));
+    if (!python.succeeded()) {
+        qWarning() << "python3 refused the lines:" << python.err;
         return std::nullopt;
     }
     QList<QJsonObject> objects;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : python.out.split('\n')) {
         if (!line.isEmpty())
             objects.append(QJsonDocument::fromJson(line).object());
     }

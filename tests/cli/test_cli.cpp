@@ -3,6 +3,7 @@
 #include "tests/cli/JsonLinesReader.h"
 #include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/UnresolvableHost.h"
 
 #include <QDir>
@@ -30,33 +31,15 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Finish(QProcess& process, int finishWithinMs = 10000)
+ProcessRun RunProgram(const QStringList& arguments, int finishWithinMs = 10000)
 {
-    if (!process.waitForFinished(finishWithinMs) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProcess(CORVELLA_CODE_PROGRAM, arguments, ProcessSetup().finishingWithin(finishWithinMs));
 }
 
-Run RunProgram(const QStringList& arguments, int finishWithinMs = 10000)
+ProcessRun RunProgramWithInput(const QStringList& arguments, const QByteArray& input, int finishWithinMs = 10000)
 {
-    QProcess process;
-    process.start(CORVELLA_CODE_PROGRAM, arguments);
-    return Finish(process, finishWithinMs);
-}
-
-Run RunProgramWithInput(const QStringList& arguments, const QByteArray& input, int finishWithinMs = 10000)
-{
-    QProcess process;
-    process.start(CORVELLA_CODE_PROGRAM, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    return Finish(process, finishWithinMs);
+    return RunProcess(CORVELLA_CODE_PROGRAM, arguments,
+                      ProcessSetup().withInput(input).finishingWithin(finishWithinMs));
 }
 
 // A message for the terminal: one line of valid UTF-8 after the program's name.
@@ -78,17 +61,16 @@ bool IsPrintable(const QByteArray& text)
 }
 
 // A run through the shell, which can close or redirect the program's descriptors first.
-Run RunProgramThroughShell(const QString& redirection, const QStringList& arguments,
-                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+ProcessRun RunProgramThroughShell(const QString& redirection, const QStringList& arguments,
+                                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, CORVELLA_CODE_PROGRAM} + arguments);
-    return Finish(process);
+    return RunProcess("/bin/sh",
+                      QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, CORVELLA_CODE_PROGRAM} + arguments,
+                      ProcessSetup().withEnvironment(environment));
 }
 
 // QProcess only passes valid UTF-8, so raw bytes go through the shell's printf.
-Run RunProgramWithBytes(const QList<QByteArray>& arguments)
+ProcessRun RunProgramWithBytes(const QList<QByteArray>& arguments)
 {
     QString script = "exec \"$0\"";
     for (const QByteArray& argument : arguments) {
@@ -97,9 +79,7 @@ Run RunProgramWithBytes(const QList<QByteArray>& arguments)
             octal += QString::asprintf("\\%03o", unsigned(static_cast<unsigned char>(byte)));
         script += " \"$(printf '" + octal + "')\"";
     }
-    QProcess process;
-    process.start("/bin/sh", {"-c", script, CORVELLA_CODE_PROGRAM});
-    return Finish(process);
+    return RunProcess("/bin/sh", {"-c", script, CORVELLA_CODE_PROGRAM});
 }
 
 const QByteArray Gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
@@ -169,7 +149,7 @@ void ServeOnlineAfter(LoopbackHttpServer& server, const QByteArray& name, int de
 // address of NAME comes in, "answered NAME" when its badge is fetched (its answer is known
 // then), "printed N" when the N-th line of output arrives.
 struct Timeline {
-    Run run;
+    ProcessRun run;
     QStringList events;
 };
 
@@ -207,6 +187,7 @@ Timeline RunWatched(LoopbackHttpServer& server, const QStringList& arguments)
     readLines();
     timeline.run.out += process.readAllStandardOutput();
     timeline.run.err = process.readAllStandardError();
+    timeline.run.exitedNormally = true;
     timeline.run.exitCode = process.exitCode();
     // Requests the server took just before the end are delivered still.
     QCoreApplication::processEvents();
@@ -226,11 +207,11 @@ QStringList Completions(const QStringList& words)
                          "function=${registration#*-F }; function=${function%% *}\n"
                          "\"$function\" corvella-code \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                          "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
-    QProcess bash;
-    bash.start("bash", QStringList{"-c", script, "bash", BASH_COMPLETION_LIBRARY, CORVELLA_CODE_COMPLETION} + words);
-    if (!bash.waitForFinished(10000) || bash.exitCode() != 0)
-        return {"bash failed: " + QString::fromUtf8(bash.readAllStandardError())};
-    QStringList offered = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const ProcessRun bash = RunProcess(
+        "bash", QStringList{"-c", script, "bash", BASH_COMPLETION_LIBRARY, CORVELLA_CODE_COMPLETION} + words);
+    if (!bash.succeeded())
+        return {"bash failed: " + QString::fromUtf8(bash.err)};
+    QStringList offered = QString::fromUtf8(bash.out).split('\n', Qt::SkipEmptyParts);
     offered.sort();
     return offered;
 }
@@ -323,7 +304,7 @@ void TestCli::outputs()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
-    const Run run = RunProgram(arguments);
+    const ProcessRun run = RunProgram(arguments);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expected);
@@ -345,7 +326,7 @@ void TestCli::helpAndVersion()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, start);
-    const Run run = RunProgram(arguments);
+    const ProcessRun run = RunProgram(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QVERIFY2(run.out.startsWith(start), run.out.constData());
@@ -379,7 +360,7 @@ void TestCli::refusals()
 {
     QFETCH(QList<QByteArray>, arguments);
     QFETCH(QByteArray, message);
-    const Run run = RunProgramWithBytes(arguments);
+    const ProcessRun run = RunProgramWithBytes(arguments);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(IsOneMessageLine(run.err), run.err.toHex(' ').constData());
@@ -471,7 +452,7 @@ void TestCli::queryResults()
     LoopbackHttpServer server;
     ServeBadges(server);
     script(server);
-    const Run run = RunProgram(Query(server, {"u"}));
+    const ProcessRun run = RunProgram(Query(server, {"u"}));
     QCOMPARE(run.err, ReasonLine(reason, server));
     QCOMPARE(run.out, expected);
     QCOMPARE(run.exitCode, exitCode);
@@ -480,7 +461,7 @@ void TestCli::queryResults()
 void TestCli::queryHostNotFound()
 {
     const QString base = "http://" + UnresolvableHost();
-    const Run run = RunProgram({"--query", "--base", base, "u"});
+    const ProcessRun run = RunProgram({"--query", "--base", base, "u"});
     QCOMPARE(run.err, "corvella-code: 找不到主机 (" + base.toUtf8() + "/online.ww?v=2&uid=u&s=1)\n");
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.exitCode, 3);
@@ -489,7 +470,7 @@ void TestCli::queryHostNotFound()
 // A status address libcurl's URL parser refuses is not asked at all.
 void TestCli::queryAddressRefused()
 {
-    const Run run = RunProgram({"--query", "--base", "http://127.0.0.1:65536", "u"});
+    const ProcessRun run = RunProgram({"--query", "--base", "http://127.0.0.1:65536", "u"});
     QCOMPARE(run.err, QByteArray("corvella-code: 查询地址无效: 端口号无效\n"));
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.exitCode, 3);
@@ -535,7 +516,7 @@ void TestCli::hostileNames()
     LoopbackHttpServer server;
     ServeBadges(server);
     script(server);
-    const Run run = RunProgram(Query(server, {"--timeout", "1", "--", name}));
+    const ProcessRun run = RunProgram(Query(server, {"--timeout", "1", "--", name}));
     QCOMPARE(run.out, expected);
     QCOMPARE(run.exitCode, exitCode);
     if (reason.isEmpty())
@@ -571,7 +552,7 @@ void TestCli::queryRequest()
     LoopbackHttpServer server;
     ServeBadges(server);
     server.setRoute(basePath.toUtf8() + "/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    const Run run = RunProgram({"--query", "--base", server.url(basePath), "--", name});
+    const ProcessRun run = RunProgram({"--query", "--base", server.url(basePath), "--", name});
     QCOMPARE(run.out, Online);
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 2);
@@ -596,7 +577,7 @@ void TestCli::queryAsksForTheTypedName()
     LoopbackHttpServer server;
     ServeBadges(server);
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    const Run run = RunProgram(Query(server, {"--", name}));
+    const ProcessRun run = RunProgram(Query(server, {"--", name}));
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, Online);
     const QByteArray target = server.targets().value(0);
@@ -631,7 +612,8 @@ void TestCli::hostileLocation()
     QFETCH(bool, json);
     LoopbackHttpServer server;
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, location));
-    const Run run = RunProgram(Query(server, QStringList{"--timeout", "5", "u"} + QStringList(json ? 1 : 0, "--json")));
+    const ProcessRun run = RunProgram(
+        Query(server, QStringList{"--timeout", "5", "u"} + QStringList(json ? 1 : 0, "--json")));
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(IsPrintable(run.err) && IsPrintable(run.out), (run.err + run.out).toHex(' ').constData());
     if (!json) {
@@ -669,7 +651,7 @@ void TestCli::queryTimeout()
     server.setRoute("/online.ww", answer);
     QElapsedTimer clock;
     clock.start();
-    const Run run = RunProgram(Query(server, timeout + QStringList{"u"}), (seconds + 10) * 1000);
+    const ProcessRun run = RunProgram(Query(server, timeout + QStringList{"u"}), (seconds + 10) * 1000);
     const qint64 elapsedMs = clock.elapsed();
     QCOMPARE(run.exitCode, 3);
     QCOMPARE(run.out, Unknown);
@@ -701,7 +683,7 @@ void TestCli::queryRefusals()
     QFETCH(QByteArray, message);
     LoopbackHttpServer server;
     server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    const Run run = RunProgram(Query(server, arguments));
+    const ProcessRun run = RunProgram(Query(server, arguments));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(IsOneMessageLine(run.err), run.err.constData());
@@ -748,10 +730,8 @@ void TestCli::queryThroughAProxy()
         variables.insert(
             setting.section('=', 0, 0),
             setting.section('=', 1).replace("{proxy}", proxy.url()).replace("{host:port}", proxy.url().mid(7)));
-    QProcess process;
-    process.setProcessEnvironment(variables);
-    process.start(CORVELLA_CODE_PROGRAM, {"--query", "--base", QString::fromUtf8(service), "u"});
-    const Run run = Finish(process);
+    const ProcessRun run = RunProcess(CORVELLA_CODE_PROGRAM, {"--query", "--base", QString::fromUtf8(service), "u"},
+                                      ProcessSetup().withEnvironment(variables));
     if (proxied) {
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, Online);
@@ -775,10 +755,9 @@ void TestCli::queryThroughAnHttpsProxy()
          {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         variables.remove(name);
     variables.insert("http_proxy", "https://127.0.0.1:" + QString::number(proxy.serverPort()));
-    QProcess process;
-    process.setProcessEnvironment(variables);
-    process.start(CORVELLA_CODE_PROGRAM, {"--query", "--timeout", "1", "--base", "http://" + UnresolvableHost(), "u"});
-    const Run run = Finish(process);
+    const ProcessRun run = RunProcess(CORVELLA_CODE_PROGRAM,
+                                      {"--query", "--timeout", "1", "--base", "http://" + UnresolvableHost(), "u"},
+                                      ProcessSetup().withEnvironment(variables));
     QCOMPARE(run.out, Unknown);
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(proxy.waitForNewConnection(5000), run.err.constData());
@@ -832,7 +811,7 @@ void TestCli::headerFlood()
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
     // Waited out, the timeout would outlast the run's limit.
-    const Run run = RunProgram(Query(server, QStringList{"--timeout", "60"} + arguments), 20000);
+    const ProcessRun run = RunProgram(Query(server, QStringList{"--timeout", "60"} + arguments), 20000);
     const QString here = QRegularExpression::escape(server.url());
     const auto matches = [&](const QString& pattern, const QByteArray& text) {
         return QRegularExpression("^" + QString(pattern).replace("{here}", here) + "$")
@@ -869,14 +848,11 @@ void TestCli::queryLibrary()
     ServeBadges(server);
     server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-18.gif"));
 
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_LIBRARY_PATH", tree.filePath("lib"));
-    process.setProcessEnvironment(environment);
-    process.start(program, Query(server, {"u"}));
-    const Run query = Finish(process);
-    process.start(program, {"--encode", QStringLiteral("中文")});
-    const Run encode = Finish(process);
+    const ProcessRun query = RunProcess(program, Query(server, {"u"}), ProcessSetup().withEnvironment(environment));
+    const ProcessRun encode = RunProcess(program, {"--encode", QStringLiteral("中文")},
+                                         ProcessSetup().withEnvironment(environment));
 
     QCOMPARE(encode.out, Zhongwen + "\n");
     if (damaged.isEmpty()) {
@@ -920,11 +896,11 @@ void TestCli::namesFile()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
     file.close();
 
-    const Run fromFile = RunProgram(options + QStringList{"--names", file.fileName()});
+    const ProcessRun fromFile = RunProgram(options + QStringList{"--names", file.fileName()});
     QCOMPARE(fromFile.err, QByteArray());
     QCOMPARE(fromFile.exitCode, 0);
     QCOMPARE(fromFile.out, expected);
-    const Run fromInput = RunProgramWithInput(options + QStringList{"--names=-"}, content);
+    const ProcessRun fromInput = RunProgramWithInput(options + QStringList{"--names=-"}, content);
     QCOMPARE(fromInput.err, QByteArray());
     QCOMPARE(fromInput.exitCode, 0);
     QCOMPARE(fromInput.out, expected);
@@ -952,8 +928,8 @@ void TestCli::namesFileRefusals()
     file.close();
 
     for (const bool fromInput : {false, true}) {
-        const Run run = fromInput ? RunProgramWithInput({"--names", "-"}, content)
-                                  : RunProgram({"--names", file.fileName()});
+        const ProcessRun run = fromInput ? RunProgramWithInput({"--names", "-"}, content)
+                                         : RunProgram({"--names", file.fileName()});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(IsOneMessageLine(run.err), run.err.constData());
@@ -980,9 +956,8 @@ void TestCli::namesBeyondTheLimit()
 {
     QFETCH(QString, command);
     QFETCH(QByteArray, message);
-    QProcess process;
-    process.start("/bin/sh", {"-c", command, CORVELLA_CODE_PROGRAM});
-    const Run run = Finish(process, 30000);
+    const ProcessRun run = RunProcess("/bin/sh", {"-c", command, CORVELLA_CODE_PROGRAM},
+                                      ProcessSetup().finishingWithin(30000));
     QCOMPARE(run.err, message);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.exitCode, 2);
@@ -1030,7 +1005,7 @@ void TestCli::unwritableOutput()
     server.setRoute("/online.ww?v=2&uid=u&s=1", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
     arguments.replaceInStrings("{here}", server.url());
     arguments.replaceInStrings("{list}", list.fileName());
-    const Run run = RunProgramThroughShell(redirection, arguments);
+    const ProcessRun run = RunProgramThroughShell(redirection, arguments);
     QCOMPARE(run.err, "corvella-code: 无法写出结果: " + reason + "\n");
     QCOMPARE(run.exitCode, exitCode);
 }
@@ -1064,17 +1039,13 @@ void TestCli::messagesInALegacyLocale()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LOCPATH", GBK_LOCALE_FOLDER);
     environment.insert("LC_ALL", "zh_CN.GBK");
-    QProcess charmap;
-    charmap.setProcessEnvironment(environment);
-    charmap.start("locale", {"charmap"});
-    QVERIFY(charmap.waitForFinished(10000));
-    QCOMPARE(charmap.readAllStandardOutput(), QByteArray("GBK\n"));
+    QCOMPARE(RunProcess("locale", {"charmap"}, ProcessSetup().withEnvironment(environment)).out, QByteArray("GBK\n"));
 
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
     server.setRoute("/online.ww?v=2&uid=u&s=1", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
     arguments.replaceInStrings("{here}", server.url());
-    const Run run = RunProgramThroughShell(redirection, arguments, environment);
+    const ProcessRun run = RunProgramThroughShell(redirection, arguments, environment);
     QCOMPARE(run.err, message);
 }
 
@@ -1096,12 +1067,9 @@ void TestCli::generatingLoadsNoQt()
     QVERIFY(list.open(QIODevice::WriteOnly) && list.write("seat01\n中文\n") == 14);
     list.close();
     arguments.replaceInStrings("{list}", list.fileName());
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_DEBUG", "files");
-    process.setProcessEnvironment(environment);
-    process.start(CORVELLA_CODE_PROGRAM, arguments);
-    const Run run = Finish(process);
+    const ProcessRun run = RunProcess(CORVELLA_CODE_PROGRAM, arguments, ProcessSetup().withEnvironment(environment));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains("libc.so"), run.err.left(2000).constData());
     QVERIFY2(!run.err.contains("libQt"), run.err.left(2000).constData());
@@ -1153,7 +1121,7 @@ void TestCli::severalQueries()
     QFETCH(int, exitCode);
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
-    const Run run = RunProgram(Query(server, arguments), 30000);
+    const ProcessRun run = RunProgram(Query(server, arguments), 30000);
     const QByteArray here = server.url().toUtf8();
     QCOMPARE(run.err, QByteArray(errors).replace("{here}", here));
     QCOMPARE(run.out, QByteArray(expected).replace("{here}", here));
@@ -1269,7 +1237,7 @@ void TestCli::jobAfterATimeout()
     QFETCH(QList<QByteArray>, asked);
     LoopbackHttpServer server;
     ServeNamedAnswers(server);
-    const Run run = RunProgram(Query(server, arguments), 30000);
+    const ProcessRun run = RunProgram(Query(server, arguments), 30000);
     QCOMPARE(run.err, errors);
     QCOMPARE(run.out, expected);
     QCOMPARE(run.exitCode, 3);
@@ -1297,7 +1265,7 @@ void TestCli::jobsReuseConnections()
     QByteArray names;
     for (int i = 0; i < 40; ++i)
         names += "seat" + QByteArray::number(i) + "\n";
-    const Run run = RunProgramWithInput(Query(server, {"--jobs", "4", "--names", "-"}), names);
+    const ProcessRun run = RunProgramWithInput(Query(server, {"--jobs", "4", "--names", "-"}), names);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, Online.repeated(40));
     QCOMPARE(run.exitCode, 0);
@@ -1318,7 +1286,7 @@ void TestCli::manyNamesInInputOrder()
                         ScriptedResponse::redirect(302, i % 3 == 0 ? "/badge/77-18.gif" : "/badge/77-19.gif")
                             .withDelay(std::chrono::milliseconds(i * 37 % 200)));
     }
-    const Run run = RunProgram(Query(server, QStringList{"--jobs", "8", "--json"} + names), 30000);
+    const ProcessRun run = RunProgram(Query(server, QStringList{"--jobs", "8", "--json"} + names), 30000);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const std::optional<QList<QJsonObject>> objects = ReadJsonLines(run.out);
@@ -1393,13 +1361,13 @@ void TestCli::watchIntoAClosedPipe()
     QTemporaryDir folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ERR", folder.filePath("err"));
-    QProcess shell;
-    shell.setProcessEnvironment(environment);
-    shell.start("/bin/bash",
-                QStringList{"-c", "\"$0\" \"$@\" 2>\"$ERR\" | head -n 1; echo \"status ${PIPESTATUS[0]}\"",
-                            CORVELLA_CODE_PROGRAM, "--watch", "--interval", "1", "--base", server.url(), "a", "b"});
-    QVERIFY(shell.waitForFinished(10000));
-    const QList<QByteArray> lines = shell.readAllStandardOutput().split('\n');
+    const ProcessRun shell = RunProcess("/bin/bash",
+                                        {"-c", "\"$0\" \"$@\" 2>\"$ERR\" | head -n 1; echo \"status ${PIPESTATUS[0]}\"",
+                                         CORVELLA_CODE_PROGRAM, "--watch", "--interval", "1", "--base", server.url(),
+                                         "a", "b"},
+                                        ProcessSetup().withEnvironment(environment));
+    QVERIFY(shell.exitedNormally);
+    const QList<QByteArray> lines = shell.out.split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith("\ta\t当前在线"), lines[0]);
     QCOMPARE(lines[1], "status 1");
@@ -1447,7 +1415,7 @@ void TestCli::completion()
 // Every option the help lists and nothing else.
 void TestCli::completionOffersWhatHelpLists()
 {
-    const Run help = RunProgram({"--help"});
+    const ProcessRun help = RunProgram({"--help"});
     QCOMPARE(help.exitCode, 0);
     const QString text = QString::fromUtf8(help.out);
     const QString optionsPart = text.section(QStringLiteral("选项:\n"), 1).section("\n\n", 0, 0);

@@ -1,7 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,15 +118,14 @@ void TestDocumentedExamples::examples()
         });
         server.setRoute("/badge/77-18.gif", ScriptedResponse::ok("image/gif", Gif));
     }
-    QProcess process;
-    process.setWorkingDirectory(folder.path());
-    process.start("/bin/sh", {"-c", watching ? AsWatch(asRun) : "exec \"$0\" " + asRun, CORVELLA_CODE_PROGRAM});
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.readAllStandardError(), QByteArray());
+    const ProcessRun run = RunProcess("/bin/sh",
+                                      {"-c", watching ? AsWatch(asRun) : "exec \"$0\" " + asRun, CORVELLA_CODE_PROGRAM},
+                                      ProcessSetup().inFolder(folder.path()).finishingWithin(20000));
+    QVERIFY(run.exitedNormally);
+    QCOMPARE(run.err, QByteArray());
     // A watch ended by SIGINT, unless a filter after it has the last word.
-    QCOMPARE(process.exitCode(), watching && !piped ? 130 : 0);
-    const QByteArray out = process.readAllStandardOutput();
+    QCOMPARE(run.exitCode, watching && !piped ? 130 : 0);
+    const QByteArray& out = run.out;
     QVERIFY(!out.isEmpty());
     if (watching && piped)
         QVERIFY2(out.contains("seat03") && !out.contains("seat01"), out.constData());

@@ -9,9 +9,9 @@
 #include "tests/cli/ExpectedCode.h"
 #include "tests/cli/JsonLinesReader.h"
 #include "tests/cli/MemoryFile.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -56,17 +56,14 @@ struct ReadMarkdown {
 
 ReadMarkdown ReadThroughCmark(const QByteArray& markdown)
 {
-    QProcess cmark;
-    cmark.start("cmark", {"--to", "xml"});
-    cmark.write(markdown);
-    cmark.closeWriteChannel();
-    if (!cmark.waitForFinished(10000) || cmark.exitCode() != 0)
+    const ProcessRun cmark = RunProcess("cmark", {"--to", "xml"}, ProcessSetup().withInput(markdown));
+    if (!cmark.succeeded())
         return {"cmark failed", {}, {}, {}};
     // cmark writes tabs, line breaks and carriage returns raw, where an XML reader would turn
     // them into spaces (attributes) or line feeds (text); references keep them.
     QByteArray xml;
     bool inTag = false;
-    for (const char c : cmark.readAllStandardOutput()) {
+    for (const char c : cmark.out) {
         inTag = c == '<' || (inTag && c != '>');
         if (c == '\r' || (inTag && (c == '\n' || c == '\t')))
             xml += "&#" + QByteArray::number(int(c)) + ';';
@@ -228,32 +225,36 @@ void TestGenerationOutput::jsonLines()
 void TestGenerationOutput::markdownThroughCmark_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoded");
     QTest::addColumn<QString>("hover");
     QTest::addColumn<QString>("style");
 
-    const QStringList names{QStringLiteral("中文"),
-                            "a b",
-                            "a(b",
-                            "a)b",
-                            "(x)",
-                            "a]b[c",
-                            "a<b>c",
-                            "<http://evil.example>",
-                            "a\\b",
-                            "a\\",
-                            "a`b",
-                            "``",
-                            "&amp;",
-                            "&#65;",
-                            "&#x41;",
-                            "\\&amp;",
-                            "&&#65;;",
-                            "*a*_b_",
-                            ")](http://evil.example/)",
-                            " ",
-                            "x\"y'z",
-                            "~~a~~|b|",
-                            "a\\ b)"};
+    // Each name beside its form in the addresses, written out here.
+    const QList<QPair<QString, QString>> names{
+        {QStringLiteral("中文"), "%E4%B8%AD%E6%96%87"},
+        {"a b", "a%20b"},
+        {"a(b", "a(b"},
+        {"a)b", "a)b"},
+        {"(x)", "(x)"},
+        {"a]b[c", "a%5Db%5Bc"},
+        {"a<b>c", "a%3Cb%3Ec"},
+        {"<http://evil.example>", "%3Chttp://evil.example%3E"},
+        {"a\\b", "a%5Cb"},
+        {"a\\", "a%5C"},
+        {"a`b", "a%60b"},
+        {"``", "%60%60"},
+        {"&amp;", "%26amp;"},
+        {"&#65;", "%26%2365;"},
+        {"&#x41;", "%26%23x41;"},
+        {"\\&amp;", "%5C%26amp;"},
+        {"&&#65;;", "%26%26%2365;;"},
+        {"*a*_b_", "*a*_b_"},
+        {")](http://evil.example/)", ")%5D(http://evil.example/)"},
+        {" ", "%20"},
+        {"x\"y'z", "x%22y'z"},
+        {"~~a~~|b|", "~~a~~%7Cb%7C"},
+        {"a\\ b)", "a%5C%20b)"},
+    };
     const QStringList hovers{QString(),
                              QStringLiteral("和我联系"),
                              "a]b",
@@ -280,12 +281,14 @@ void TestGenerationOutput::markdownThroughCmark_data()
                              "\t",
                              "x\"y'z",
                              "[![x](y)](z)"};
-    for (const QString& name : names)
+    for (const auto& [name, encoded] : names)
         QTest::addRow("name %s", qPrintable(name.toUtf8().toPercentEncoding()))
-            << name << QStringLiteral("和我联系") << "1";
+            << name << encoded << QStringLiteral("和我联系") << "1";
     for (const QString& hover : hovers)
-        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u" << hover << "1";
+        QTest::addRow("hover %s", qPrintable(hover.toUtf8().toPercentEncoding())) << "u"
+                                                                                  << "u" << hover << "1";
     QTest::newRow("both hostile, style 2") << "a) (b\\"
+                                           << "a)%20(b%5C"
                                            << "]`*<&amp;\n"
                                            << "2";
 }
@@ -293,6 +296,7 @@ void TestGenerationOutput::markdownThroughCmark_data()
 void TestGenerationOutput::markdownThroughCmark()
 {
     QFETCH(QString, name);
+    QFETCH(QString, encoded);
     QFETCH(QString, hover);
     QFETCH(QString, style);
     const std::optional<QByteArray> out = Generate({"--markdown", "--style", style, "--hover", hover, "--", name});
@@ -301,7 +305,7 @@ void TestGenerationOutput::markdownThroughCmark()
     const ReadMarkdown read = ReadThroughCmark(*out);
     QCOMPARE(read.shape,
              hover.isEmpty() ? "document(paragraph(link(image())))" : "document(paragraph(link(image(text))))");
-    const QString tail = QString::fromStdU16String(UTF8_URLEncoding(name.toStdU16String())) + "&s=" + style;
+    const QString tail = encoded + "&s=" + style;
     const QString base = QString::fromUtf8(Base);
     QCOMPARE(read.image, base + "/online.ww?v=2&uid=" + tail);
     QCOMPARE(read.chat, base + "/msg.ww?v=2&uid=" + tail);

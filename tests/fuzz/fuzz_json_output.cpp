@@ -5,7 +5,7 @@
 // by a NUL, taken as key and value in turn.
 #include "cli/AnswerLines.h"
 #include "cli/JsonObject.h"
-#include "cli/PrintableText.h"
+#include "core/PrintableText.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/StrictJson.h"
 #include "tests/fuzz/TextProperties.h"

@@ -3,11 +3,11 @@
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 #include "platform/utf16_view/Utf16View.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -41,29 +41,24 @@ tags.feed(sys.stdin.buffer.read().decode("utf-8"))
 tags.close()
 print(json.dumps(tags.tags))
 )";
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script)});
-    python.write(html.toUtf8());
-    python.closeWriteChannel();
-    if (!python.waitForFinished(10000) || python.exitCode() != 0) {
-        qWarning() << "python3 failed:" << python.readAllStandardError();
+    const ProcessRun python = RunProcess(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script)},
+                                         ProcessSetup().withInput(html.toUtf8()));
+    if (!python.succeeded()) {
+        qWarning() << "python3 failed:" << python.err;
         return {};
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    return QJsonDocument::fromJson(python.out).array();
 }
 
 // The output of a program given input on stdin, or a null array when it failed.
 QByteArray Filtered(const QString& program, const QStringList& arguments, const QByteArray& input)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << program << "failed:" << process.readAllStandardError();
+    const ProcessRun run = RunProcess(program, arguments, ProcessSetup().withInput(input));
+    if (!run.succeeded()) {
+        qWarning() << program << "failed:" << run.err;
         return {};
     }
-    return process.readAllStandardOutput();
+    return run.out;
 }
 
 // The snippet as a reader's page shows it: HTML as it is, UBB through Perl's Parse::BBCode

@@ -7,6 +7,7 @@
 #include "platform/AnimatedPicture.h"
 #include "platform/StatusBar.h"
 #include "tests/gui_support/ControlLookup.h"
+#include "tests/gui_support/MessageBoxClick.h"
 #include "tests/gui_support/WebTestHelpers.h"
 
 #include <QApplication>
@@ -108,7 +109,6 @@ private:
     // Clicks Preview; while the preview window is open, runs inspect on it, then closes it
     // as the user would. Returns whether a preview window was shown.
     bool preview(const std::function<void(QWidget*)>& inspect = {});
-    QString clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon = nullptr, int* buttons = nullptr);
 
     QTemporaryDir m_folder;
     Form1* m_form = nullptr;
@@ -159,24 +159,6 @@ bool TestForm1Actions::preview(const std::function<void(QWidget*)>& inspect)
     QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
     QCoreApplication::processEvents();
     return shown;
-}
-
-QString TestForm1Actions::clickExpectingMessageBox(QWidget* target, QMessageBox::Icon* icon, int* buttons)
-{
-    QString seen;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen = box->windowTitle() + QLatin1Char('|') + box->text();
-        if (icon)
-            *icon = box->icon();
-        if (buttons)
-            *buttons = box->buttons().size();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QTest::mouseClick(target, Qt::LeftButton);
-    return seen;
 }
 
 void TestForm1Actions::previewShowsThePageInTheBrowser()
@@ -284,7 +266,7 @@ void TestForm1Actions::unwritablePageFileIsReportedAndTheProgramGoesOn()
     const QString before = statusMessage();
     bool previewShown = false;
     QTimer::singleShot(0, this, [&] { previewShown = PreviewWindow(); });
-    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    const QString message = ClickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
     const auto windows = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(windows.begin(), windows.end(),
@@ -344,7 +326,7 @@ void TestForm1Actions::cacheFolderThatCannotBeMadeIsReported()
     generate(QStringLiteral("a"), QString());
     bool previewShown = false;
     QTimer::singleShot(0, this, [&] { previewShown = PreviewWindow(); });
-    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    const QString message = ClickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
     QCOMPARE(message,
              QStringLiteral("Orvane系列软件|无法写入预览页面:%1/corvella/test.htm\n%2")
@@ -393,7 +375,7 @@ void TestForm1Actions::pageFolderNotTheUsersAloneIsReported()
             window->close();
         }
     });
-    const QString message = clickExpectingMessageBox(control<QPushButton>("Command4"));
+    const QString message = ClickExpectingMessageBox(control<QPushButton>("Command4"));
     QVERIFY(!previewShown);
     QCOMPARE(message, QStringLiteral("Orvane系列软件|无法写入预览页面:%1/test.htm\n%2").arg(folder, reason));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/test.htm")));
@@ -437,7 +419,7 @@ void TestForm1Actions::messageBoxes()
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     const QString before = statusMessage();
-    QCOMPARE(clickExpectingMessageBox(this->control<QWidget>(control.toLatin1()), &icon, &buttons),
+    QCOMPARE(ClickExpectingMessageBox(this->control<QWidget>(control.toLatin1()), &icon, &buttons),
              QStringLiteral("Orvane系列软件|") + text);
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, 1);

@@ -1,10 +1,10 @@
 // A preview module that is missing or cannot be loaded is reported, and the main window goes
 // on working. The program is copied into a folder of its own, where the module is looked for.
 #include "generation/ContactCode.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,12 +46,10 @@ void TestForm1Module::brokenModuleIsReportedAndTheWindowGoesOn()
         QVERIFY(QFile::setPermissions(modulePath, {}));
     }
 
-    QProcess child;
-    child.start(program, {});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const ProcessRun child = RunProcess(program, {}, ProcessSetup().finishingWithin(60000));
+    QVERIFY(child.exitedNormally);
+    QCOMPARE(child.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(child.out).split(QLatin1Char('\n'));
 
     // Each preview reports the module in the program's message box and opens no window.
     const QStringList previews = lines.filter(QRegularExpression(QStringLiteral("^preview: ")));

@@ -2,38 +2,23 @@
 // the program makes no application object for them, so it opens no window. Run as a process,
 // as a user starts it.
 #include "core/Configuration.h"
+#include "tests/support/ProcessRun.h"
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    bool exitedNormally = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Without any display, and with the platform that needs one: an application object made
 // after all would end the program.
-Run RunWithoutDisplay(const QStringList& arguments)
+ProcessRun RunWithoutDisplay(const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CORVELLA_PROGRAM), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit, process.exitCode(), process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return RunProcess(QStringLiteral(CORVELLA_PROGRAM), arguments,
+                      ProcessSetup().withEnvironment(environment).finishingWithin(30000));
 }
 
 } // namespace
@@ -63,7 +48,7 @@ void TestProgramInformation::answersWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, usage);
-    const Run run = RunWithoutDisplay(arguments);
+    const ProcessRun run = RunWithoutDisplay(arguments);
     QVERIFY2(run.exitedNormally, run.err.constData());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
@@ -94,7 +79,7 @@ void TestProgramInformation::otherArgumentsStartTheWindow_data()
 void TestProgramInformation::otherArgumentsStartTheWindow()
 {
     QFETCH(QStringList, arguments);
-    const Run run = RunWithoutDisplay(arguments);
+    const ProcessRun run = RunWithoutDisplay(arguments);
     QVERIFY(!run.exitedNormally || run.exitCode != 0);
     QCOMPARE(run.out, QByteArray());
 }

@@ -5,17 +5,16 @@
 #include "main_window/Form1.h"
 #include "modules/PreviewWindowInterface.h"
 #include "tests/gui_support/ControlLookup.h"
+#include "tests/gui_support/MessageBoxClick.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -29,8 +28,6 @@ private slots:
     void previewNamesEachPlaceAndWhy();
 
 private:
-    // The text of the message box the click brings up, or empty when none came.
-    QString clickExpectingMessageBox(QWidget* target);
     static QByteArray mappedFiles();
 
     QTemporaryDir m_folder;
@@ -48,20 +45,6 @@ void TestPreviewModulePlaces::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-}
-
-QString TestPreviewModulePlaces::clickExpectingMessageBox(QWidget* target)
-{
-    QString seen;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen = box->windowTitle() + QLatin1Char('|') + box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QTest::mouseClick(target, Qt::LeftButton);
-    return seen;
 }
 
 QByteArray TestPreviewModulePlaces::mappedFiles()
@@ -95,7 +78,7 @@ void TestPreviewModulePlaces::previewNamesEachPlaceAndWhy()
     const QString installed = QFileInfo(QStringLiteral(OTHER_INTERFACE_MODULE)).canonicalFilePath();
     QVERIFY(QFileInfo::exists(installed));
     QVERIFY(!QFileInfo::exists(beside));
-    QCOMPARE(clickExpectingMessageBox(Control<QPushButton>(m_form, "Command4")),
+    QCOMPARE(ClickExpectingMessageBox(Control<QPushButton>(m_form, "Command4")),
              QStringLiteral("Orvane系列软件|无法打开预览窗口:") + beside + QStringLiteral(": 不存在\n") + installed
                  + QStringLiteral(": 接口为\"com.velnora.Corvella.PreviewWindow/0\",需要\"")
                  + QLatin1String(PreviewWindowInterface_iid) + QLatin1Char('"'));

@@ -1,5 +1,6 @@
+#include "tests/support/ProcessRun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -30,11 +31,8 @@ QString ManPageText(const QByteArray& roff)
 
 QByteArray Gunzipped(const QString& file)
 {
-    QProcess gzip;
-    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), file});
-    if (!gzip.waitForFinished(10000) || gzip.exitCode() != 0)
-        return {};
-    return gzip.readAllStandardOutput();
+    const ProcessRun gzip = RunProcess(QStringLiteral("gzip"), {QStringLiteral("-dc"), file});
+    return gzip.succeeded() ? gzip.out : QByteArray();
 }
 
 } // namespace
@@ -65,11 +63,10 @@ void TestManPages::optionsAgreeWithHelp()
     const QByteArray roff = Gunzipped(manPage);
     QVERIFY2(roff.startsWith(".TH "), qPrintable(manPage));
 
-    QProcess process;
-    process.start(program, {QStringLiteral("--help")});
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 0);
-    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    const ProcessRun run = RunProcess(program, {QStringLiteral("--help")});
+    QVERIFY(run.exitedNormally);
+    QCOMPARE(run.exitCode, 0);
+    const QString help = QString::fromUtf8(run.out);
     QVERIFY(!OptionsIn(help).isEmpty());
     QCOMPARE(OptionsIn(ManPageText(roff)), OptionsIn(help));
 }

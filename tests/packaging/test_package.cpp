@@ -1,27 +1,18 @@
 #include "core/Configuration.h"
 #include "tests/packaging/InstalledFiles.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-Run RunTool(const QString& program, const QStringList& arguments, int finishWithinMs = 300000)
+// A packaging tool's run, its messages in its output.
+ProcessRun RunTool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(finishWithinMs) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, program + QStringLiteral(" did not finish: ") + QString::fromUtf8(process.readAll())};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+    return RunProcess(program, arguments, ProcessSetup().withErrorInOutput().finishingWithin(300000));
 }
 
 } // namespace
@@ -52,24 +43,24 @@ private:
 void TestPackage::initTestCase()
 {
     QVERIFY(m_output.isValid());
-    const Run cpack = RunTool(
+    const ProcessRun cpack = RunTool(
         QStringLiteral(CPACK_COMMAND),
         {QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG), QStringLiteral("-B"), m_output.path()});
-    QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.out));
+    QVERIFY2(cpack.exitCode == 0, cpack.out.constData());
     const QStringList packages = QDir(m_output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(packages.size(), 1);
     m_package = m_output.filePath(packages.first());
     QVERIFY(m_unpacked.isValid());
-    const Run unpack = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_package, m_unpacked.path()});
-    QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.out));
+    const ProcessRun unpack = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_package, m_unpacked.path()});
+    QVERIFY2(unpack.exitCode == 0, unpack.out.constData());
 }
 
 void TestPackage::namedAfterPackageVersionAndArchitecture()
 {
-    const Run architecture = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+    const ProcessRun architecture = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(architecture.exitCode, 0);
     QCOMPARE(QFileInfo(m_package).fileName(),
-             QStringLiteral("corvella_" CORVELLA_VERSION "_%1.deb").arg(architecture.out.trimmed()));
+             QStringLiteral("corvella_" CORVELLA_VERSION "_%1.deb").arg(QString::fromUtf8(architecture.out.trimmed())));
 }
 
 void TestPackage::controlFields()
@@ -99,19 +90,20 @@ void TestPackage::controlFields()
     // holds the library.
     const QStringList curl = depends.filter(QRegularExpression(QStringLiteral("^libcurl4(t64)? \\(>= 7\\.87\\.0\\)$")));
     QVERIFY2(curl.size() == 1, qPrintable(depends.join(QLatin1Char('\n'))));
-    const Run files = RunTool(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), curl.first().section(QLatin1Char(' '), 0, 0)});
-    QVERIFY2(files.exitCode == 0 && files.out.contains(QLatin1String("/libcurl.so.4")), qPrintable(files.out));
+    const ProcessRun files = RunTool(QStringLiteral("dpkg-query"),
+                                     {QStringLiteral("-L"), curl.first().section(QLatin1Char(' '), 0, 0)});
+    QVERIFY2(files.exitCode == 0 && files.out.contains("/libcurl.so.4"), files.out.constData());
 }
 
 void TestPackage::holdsTheInstalledFilesUnderUsr()
 {
-    QProcess tar;
-    tar.start(QStringLiteral("sh"),
-              {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package});
-    QVERIFY(tar.waitForFinished(60000));
-    QCOMPARE(tar.exitCode(), 0);
+    const ProcessRun tar = RunProcess(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("dpkg-deb --fsys-tarfile \"$0\" | tar -t"), m_package},
+        ProcessSetup().finishingWithin(60000));
+    QCOMPARE(tar.exitCode, 0);
     QStringList files;
-    for (const QString& line : QString::fromUtf8(tar.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString& line : QString::fromUtf8(tar.out).split(QLatin1Char('\n'))) {
         if (line.isEmpty() || line.endsWith(QLatin1Char('/')))
             continue;
         QVERIFY2(line.startsWith(QLatin1String("./usr/")), qPrintable(line));
@@ -124,9 +116,9 @@ void TestPackage::holdsTheInstalledFilesUnderUsr()
 // Warnings HACKING.md lists are overridden in the package, with the reason beside them.
 void TestPackage::lintianFindsNothingToWarnAbout()
 {
-    const Run lintian = RunTool(QStringLiteral("lintian"),
-                                {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
-    QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
+    const ProcessRun lintian = RunTool(QStringLiteral("lintian"),
+                                       {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_package});
+    QVERIFY2(lintian.exitCode == 0, lintian.out.constData());
 }
 
 // The flags a Debian package is built with, as lintian reads them from the binaries.
@@ -134,56 +126,87 @@ void TestPackage::lintianFindsTheBuildHardened()
 {
     if (!CORVELLA_SHIPPED_BUILD)
         QSKIP("only Release and RelWithDebInfo builds are hardened");
-    const Run lintian = RunTool(
+    const ProcessRun lintian = RunTool(
         QStringLiteral("lintian"),
         {QStringLiteral("--display-info"), QStringLiteral("--tags"),
          QStringLiteral("hardening-no-fortify-functions,hardening-no-relro,hardening-no-bindnow,hardening-no-pie"),
          m_package});
-    QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out));
-    QVERIFY2(!lintian.out.contains(QLatin1String("hardening-")), qPrintable(lintian.out));
+    QVERIFY2(lintian.exitCode == 0, lintian.out.constData());
+    QVERIFY2(!lintian.out.contains("hardening-"), lintian.out.constData());
 }
 
 void TestPackage::programsAndModulesHardened_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fortified");
+    QTest::addColumn<QStringList>("startFiles");
 
-    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true;
+    // The C library's and the compiler's start files the linker puts in beside our objects.
+    const QStringList moduleStartFiles{QStringLiteral("crti.o"), QStringLiteral("crtbeginS.o"),
+                                       QStringLiteral("crtendS.o"), QStringLiteral("crtn.o")};
+    const QStringList programStartFiles = QStringList{QStringLiteral("Scrt1.o")} + moduleStartFiles;
+    QTest::newRow("corvella-code") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella-code") << true
+                                   << programStartFiles;
     // These call fortifiable functions only where the compiler either bounds the length itself
     // (the skin's read) or cannot see the buffer's size (memcpy, memmove): no checked variant
     // is called, and that is what the check looks for. The build test sees their flags.
-    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << false;
-    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false;
+    QTest::newRow("corvella") << QStringLiteral(CORVELLA_INSTALL_BINDIR "/corvella") << true << programStartFiles;
+    QTest::newRow("preview module") << QStringLiteral(CORVELLA_INSTALL_MODULEDIR "/" CORVELLA_PREVIEW_MODULE) << false
+                                    << moduleStartFiles;
 }
 
 void TestPackage::programsAndModulesHardened()
 {
     QFETCH(QString, file);
     QFETCH(bool, fortified);
+    QFETCH(QStringList, startFiles);
     if (!CORVELLA_SHIPPED_BUILD)
         QSKIP("only Release and RelWithDebInfo builds are hardened");
     // Control-flow protection (x86) and branch protection (AArch64, asked of every binary by
     // Debian 13's hardening-check) where the build's flags have them, as Debian 13's do;
-    // Debian 12's have neither, and its C start files carry no control-flow marking.
+    // Debian 12's have neither.
     QStringList notRequired;
     if (!CORVELLA_CF_PROTECTION)
         notRequired << QStringLiteral("--nocfprotection");
+    else {
+        // The linker marks a binary for control-flow protection only when every object in it
+        // is marked: where a start file is not (glibc's Scrt1.o, crti.o and crtn.o on Debian
+        // 13), no flag of ours can mark the binary.
+        QStringList unmarked;
+        for (const QString& name : startFiles) {
+            const QString file = RunTool(QStringLiteral(CORVELLA_CXX_COMPILER),
+                                         {QStringLiteral("-print-file-name=") + name})
+                                     .out.trimmed();
+            QVERIFY2(QFileInfo(file).isAbsolute() && QFileInfo::exists(file),
+                     qPrintable(name + QLatin1String(": ") + file));
+            const ProcessRun notes = RunTool(QStringLiteral("readelf"), {QStringLiteral("-n"), file});
+            QVERIFY2(notes.succeeded(), notes.out.constData());
+            if (!QString::fromUtf8(notes.out).contains(QRegularExpression(QStringLiteral("^\\s+Properties: x86 feature: IBT, SHSTK"),
+                                                       QRegularExpression::MultilineOption)))
+                unmarked << QFileInfo(file).canonicalFilePath();
+        }
+        if (!unmarked.isEmpty()) {
+            qInfo("control-flow protection not asked: no IBT and SHSTK marking in %s",
+                  qPrintable(unmarked.join(QLatin1String(", "))));
+            notRequired << QStringLiteral("--nocfprotection");
+        }
+    }
     if (!CORVELLA_BRANCH_PROTECTION
-        && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")})
-               .out.contains(QLatin1String("--nobranchprotection")))
+        && RunTool(QStringLiteral("hardening-check"), {QStringLiteral("--help")}).out.contains("--nobranchprotection"))
         notRequired << QStringLiteral("--nobranchprotection");
     if (!fortified)
         notRequired << QStringLiteral("--nofortify");
     const QString installed = m_unpacked.filePath(QStringLiteral("usr/") + file);
     QVERIFY2(QFileInfo::exists(installed), qPrintable(installed));
-    const Run check = RunTool(QStringLiteral("hardening-check"), notRequired + QStringList{installed});
-    QVERIFY2(check.exitCode == 0, qPrintable(check.out));
+    const ProcessRun check = RunTool(QStringLiteral("hardening-check"), notRequired + QStringList{installed});
+    QVERIFY2(check.exitCode == 0, check.out.constData());
 }
 
 QString TestPackage::field(const char* name) const
 {
-    const Run run = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QLatin1String(name)});
-    return run.exitCode == 0 ? run.out.trimmed() : QString();
+    const ProcessRun run = RunTool(QStringLiteral("dpkg-deb"),
+                                   {QStringLiteral("--field"), m_package, QLatin1String(name)});
+    return run.exitCode == 0 ? QString::fromUtf8(run.out.trimmed()) : QString();
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

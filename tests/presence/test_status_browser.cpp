@@ -3,10 +3,11 @@
 #include "presence/StatusQueryTimeout.h"
 #include "tests/support/CutLibraries.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/UnresolvableHost.h"
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -653,13 +654,12 @@ void TestStatusBrowser::libcurlLoadedWhenWanted()
     environment.insert("LD_LIBRARY_PATH", folder.path());
     const QString address = m_server->url() + "/a";
     for (const char* when : {"ahead", "at-once"}) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(STATUS_BROWSER_CHILD, {address, when});
-        QVERIFY2(child.waitForFinished(CompletionTimeout), when);
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+        const ProcessRun child = RunProcess(
+            STATUS_BROWSER_CHILD, {address, when},
+            ProcessSetup().withEnvironment(environment).finishingWithin(CompletionTimeout));
+        QVERIFY2(child.exitedNormally, when);
+        QCOMPARE(child.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(child.out).split('\n');
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], "libcurl at start: no");
         if (damaged.isEmpty()) {
