@@ -1,12 +1,14 @@
 #include "core/SystemErrorText.h"
 
 #include <cstring>
-#include <locale.h>
 
+// glibc's own English text, as the C locale words it, without making a locale object (on
+// Debian 13 LeakSanitizer found memory of newlocale's that nothing frees).
 std::string SystemErrorText(int error)
 {
-    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strerror_l(error, plain);
+    if (const char* text = strerrordesc_np(error))
+        return text;
+    return "Unknown error " + std::to_string(error);
 }
 
 std::string LocaleSystemErrorText(int error)
