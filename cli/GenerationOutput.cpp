@@ -29,7 +29,7 @@ bool PrintEncoded(const CommandLine& line, OutputBuffer& out)
     return out.flush();
 }
 
-// One snippet stands alone as ever; several are each followed by a blank line.
+// One snippet ends at its line break; several are each followed by a blank line that parts them.
 bool PrintCodes(const CommandLine& line, OutputBuffer& out)
 {
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";

@@ -246,7 +246,7 @@ void Form1::Form_Load()
     // Beside the program first (the build tree, or a skin the user put there), then the
     // installed one. Without a skin the windows keep the platform's look.
     for (const std::u16string& skin : InstallLocations(Utf16View(M_ProgramFolder)).skinFiles())
-        if (SkinH_AttachEx(FromUtf16View(skin), QString()))
+        if (SkinH_AttachEx(FromUtf16View(skin)))
             return;
 }
 
@@ -336,7 +336,7 @@ void Form1::Command2_MouseEnter()
     W1->prefetch();
 }
 
-void Form1::W1_DocumentComplete(QObject*, const QVariant&)
+void Form1::W1_DocumentComplete()
 {
     const PresenceState state = ClassifyStatusLoad(W1->lastLoad());
     Image1->setToolTip(FromUtf16View(PresenceTooltip(state)));

@@ -55,7 +55,7 @@ private:
     void Option4_Click();
     void AniGIF1_Click();
     void AniGIF2_Click();
-    void W1_DocumentComplete(QObject* pDisp, const QVariant& URL);
+    void W1_DocumentComplete();
 
     void WriteStatusMessage(const QString& text);
     void ShowMessageBox(const QString& text);
@@ -71,36 +71,36 @@ private:
     QString M_QueryUid;
     ModuleLoader M_PreviewModule;
 
-    QGroupBox* Frame1;
-    QLabel* Label2;
-    QRadioButton* Option1;
-    AnimatedPicture* AniGIF1;
-    QRadioButton* Option2;
-    AnimatedPicture* AniGIF2;
-    QLabel* Label1;
-    QLineEdit* Text1;
-    QLabel* Label3;
-    QLineEdit* Text2;
-    QLabel* Label6;
-    QRadioButton* Option3;
-    QRadioButton* Option4;
-    QPushButton* Command1;
-    QGroupBox* Frame2;
-    CodeBox* Text3;
-    QPushButton* Command3;
-    QGroupBox* Frame3;
-    QLabel* Label4;
-    QLineEdit* Text4;
-    QLabel* Label5;
-    QLabel* Image1;
-    QPushButton* Command2;
-    QGroupBox* Frame4;
-    QPushButton* Command4;
-    QPushButton* Command5;
-    QPushButton* Command6;
-    QPushButton* Command7;
-    StatusBar* S1;
-    StatusBrowser* W1;
-    QLabel* Image2;
-    QLabel* Image3;
+    QGroupBox* Frame1;        // the contact-code group, on the left
+    QLabel* Label2;           // names the badge style choice
+    QRadioButton* Option1;    // badge style 1, chosen at start
+    AnimatedPicture* AniGIF1; // style 1's sample, the online badge; a click chooses Option1
+    QRadioButton* Option2;    // badge style 2
+    AnimatedPicture* AniGIF2; // style 2's sample, the small icon; a click chooses Option2
+    QLabel* Label1;           // names Text1
+    QLineEdit* Text1;         // the user name the code is for
+    QLabel* Label3;           // names Text2
+    QLineEdit* Text2;         // the badge's hover text
+    QLabel* Label6;           // names the code kind choice
+    QRadioButton* Option3;    // HTML code, chosen at start
+    QRadioButton* Option4;    // UBB forum code
+    QPushButton* Command1;    // Generate: fills Text3
+    QGroupBox* Frame2;        // frames the code box
+    CodeBox* Text3;           // the generated code, read-only for the user
+    QPushButton* Command3;    // help, "?" on Frame1's top edge
+    QGroupBox* Frame3;        // the online-status query group
+    QLabel* Label4;           // names Text4
+    QLineEdit* Text4;         // the user name to look up
+    QLabel* Label5;           // names Image1
+    QLabel* Image1;           // the query's result as a badge, its tooltip in words
+    QPushButton* Command2;    // Query: asks W1 about Text4's name
+    QGroupBox* Frame4;        // the operations group
+    QPushButton* Command4;    // Preview: writes the page file and opens the preview window
+    QPushButton* Command5;    // Copy: puts Text3's code on the clipboard
+    QPushButton* Command6;    // opens the publisher's web site
+    QPushButton* Command7;    // opens the publisher's forum
+    StatusBar* S1;            // the status bar; panel 2 holds the status message
+    StatusBrowser* W1;        // loads the status address a query asks; never shown
+    QLabel* Image2;           // keeps the offline badge for Image1; never shown
+    QLabel* Image3;           // keeps the online badge for Image1; never shown
 };

@@ -25,9 +25,7 @@ FileResult<std::string> ReadSkinFile(const QString& skinPath)
 
 } // namespace
 
-// The password is accepted for the library's call shape only: a skin file is a plain style
-// sheet, with nothing encrypted to open.
-bool SkinH_AttachEx(const QString& skinPath, [[maybe_unused]] const QString& password)
+bool SkinH_AttachEx(const QString& skinPath)
 {
     const FileResult<std::string> bytes = ReadSkinFile(skinPath);
     if (!bytes)

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int FixedPanelTwips = 1440;
 constexpr int MinimumPanelTwips = 1440;
-// The gap between neighbouring panels and above them, as on the classic bar, which leaves
-// panel 2 its 8265 twips in the 11205-twip window.
+// The gap between neighbouring panels and above them: two of them leave panel 2 its 8265
+// twips in the 11205-twip window.
 const int PanelGap = 2;
 // Aim a little past the turn so the clock is read once the shown time has changed.
 const int PastTheTurnMs = 20;

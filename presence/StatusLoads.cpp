@@ -17,8 +17,8 @@ constexpr int MaxRedirects = 20;
 
 constexpr const char* UserAgent
     = "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Corvella/" CORVELLA_VERSION;
-// What a browser asks for when it loads an <img>, and what the desktop's own network stack
-// sent beside it, in its order.
+// What a browser asks for when it loads an <img>, in a browser's order: the service sees a
+// query as it sees a page loading the badge.
 constexpr const char* RequestHeaders[] = {
     UserAgent,
     "Accept: image/avif,image/webp,image/apng,image/svg+xml,image/*,*/*;q=0.8",
@@ -437,7 +437,8 @@ StatusLoad StatusLoads::failure(const Load& load, CURLcode result) const
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-        // In the words the window's network stack used.
+        // A connection closed or reset by the peer: one plain reason, whichever of libcurl's
+        // wordings it came with.
         if (result == CURLE_GOT_NOTHING || osError == ECONNRESET || osError == EPIPE) {
             failed.failure = Failure::Network;
             failed.networkError = "Connection closed";

@@ -29,9 +29,9 @@ private:
     void Picture1_MouseMove();
     void SetLabel1ForeColor(const char* color);
 
-    PreviewBrowser* WebBrowser1;
-    PreviewBrowser* WebBrowser2;
-    QFrame* Picture1;
-    QLabel* Label1;
+    PreviewBrowser* WebBrowser1; // shows the page file above the bar
+    PreviewBrowser* WebBrowser2; // takes the windows the page opens; never shown
+    QFrame* Picture1;            // the bar along the bottom edge
+    QLabel* Label1;              // the refresh label on the bar
     QPointer<HtmlDocument> M_Dom;
 };

@@ -9,7 +9,7 @@ class QFont;
 // Turns a layout given in twips into pixels for the font a window is drawn with. The layout
 // was made for a font whose ideographs are 12 pixels wide (9 points at 96 dots per inch),
 // where 15 twips make one pixel; with a larger font every position and size grows in
-// proportion, as with the larger font setting of the system the layout comes from.
+// proportion, so that captions in the larger font still fit their controls.
 class LayoutScale {
 public:
     explicit LayoutScale(const QFont& font);
@@ -18,10 +18,6 @@ public:
     // below the layout itself.
     LayoutScale(const QFont& font, QSize clientTwips, QSize available);
 
-    qreal factor() const
-    {
-        return m_factor;
-    }
     int pixels(int twips) const;
     QPoint point(int left, int top) const;
     QSize size(int width, int height) const;

@@ -30,7 +30,7 @@ QList<Example> ReadmeExamples()
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].startsWith("```"))
             inShell = lines[i] == "```sh";
-        else if (inShell && lines[i].startsWith("build/corvella-code "))
+        else if (inShell && (lines[i].startsWith("corvella-code ") || lines[i].startsWith("build/corvella-code ")))
             examples.append({"README.md:" + QString::number(i + 1), lines[i].section(QStringLiteral("  #"), 0, 0)});
     }
     return examples;

@@ -125,7 +125,7 @@ void TestLayoutFont::captionsFitAndTheLayoutGrows()
     if (family != QLatin1String("Sans Serif") && QFontInfo(QApplication::font()).family() != family)
         QSKIP("the font is not installed");
     if (skinned)
-        QVERIFY(SkinH_AttachEx(QStringLiteral(SHIPPED_SKIN), QString()));
+        QVERIFY(SkinH_AttachEx(QStringLiteral(SHIPPED_SKIN)));
     else
         qApp->setStyleSheet(QString());
 

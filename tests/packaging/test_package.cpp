@@ -113,7 +113,7 @@ void TestPackage::holdsTheInstalledFilesUnderUsr()
     QCOMPARE(files, InstalledFiles());
 }
 
-// Warnings the README lists are overridden in the package, with the reason beside them.
+// Warnings HACKING.md lists are overridden in the package, with the reason beside them.
 void TestPackage::lintianFindsNothingToWarnAbout()
 {
     const ProcessRun lintian = RunTool(QStringLiteral("lintian"),

@@ -41,7 +41,7 @@ int AttachAndReport(int argc, char* argv[])
     QApplication application(argc, argv);
     const QString before = QStringLiteral("QLabel { color: red; }");
     qApp->setStyleSheet(before);
-    const bool applied = SkinH_AttachEx(QString::fromLocal8Bit(argv[2]), QString());
+    const bool applied = SkinH_AttachEx(QString::fromLocal8Bit(argv[2]));
     if (applied)
         std::printf("applied %lld\n", static_cast<long long>(qApp->styleSheet().size()));
     else
@@ -108,7 +108,7 @@ void TestSkin::sheetIsApplied()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, sheet);
 
-    QVERIFY(SkinH_AttachEx(write(bytes), QString()));
+    QVERIFY(SkinH_AttachEx(write(bytes)));
     QCOMPARE(qApp->styleSheet(), sheet);
 }
 
@@ -125,7 +125,7 @@ void TestSkin::unusableFileChangesNothing()
 {
     QFETCH(QString, path);
 
-    QVERIFY(!SkinH_AttachEx(path, QString()));
+    QVERIFY(!SkinH_AttachEx(path));
     QCOMPARE(qApp->styleSheet(), Before);
 }
 
@@ -184,7 +184,7 @@ void TestSkin::shippedSkinParsesAndSetsNoFont()
 {
     const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/skinh.she");
     QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
-    QVERIFY(SkinH_AttachEx(shipped, QString()));
+    QVERIFY(SkinH_AttachEx(shipped));
     QFile file(shipped);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(file.readAll()));

@@ -491,7 +491,7 @@ void TestStatusBrowser::connectionsAfterBodies_data()
     QTest::newRow("chunked badge") << toBadge << image.withChunkedBody() << 200 << 1;
     QTest::newRow("redirect with a page") << toBadge.withBody("<html><body>moved</body></html>") << image << 200 << 1;
     QTest::newRow("error page") << toBadge << R::status(404).withBody("<html><body>gone</body></html>") << 404 << 1;
-    // Cut off at the headers as before: each navigation needs a connection of its own.
+    // Cut off at the headers: each navigation needs a connection of its own.
     QTest::newRow("badge above the bound") << toBadge << R::ok("image/gif", large) << 200 << 4;
     QTest::newRow("chunked above the bound") << toBadge << R::ok("image/gif", large).withChunkedBody() << 200 << 4;
     QTest::newRow("endless badge") << toBadge << image.withEndlessBody() << 200 << 4;
