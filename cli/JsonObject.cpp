@@ -1,44 +1,13 @@
 #include "cli/JsonObject.h"
 
+#include "core/Utf16Text.h"
+
 #include <array>
 #include <cstdio>
 
 namespace {
 
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-
-// The length of the well-formed UTF-8 character from 0x80 up that starts at `at`, or 0: no
-// overlong form, no surrogate, nothing beyond U+10FFFF.
-std::size_t CharacterLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
-    };
-    const unsigned lead = byte(0);
-    unsigned lowest = 0x80;
-    unsigned highest = 0xBF;
-    std::size_t length;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        lowest = lead == 0xE0 ? 0xA0 : lowest;
-        highest = lead == 0xED ? 0x9F : highest;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        lowest = lead == 0xF0 ? 0x90 : lowest;
-        highest = lead == 0xF4 ? 0x8F : highest;
-    } else {
-        return 0;
-    }
-    if (byte(1) < lowest || byte(1) > highest)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
 
 // The ASCII bytes written as they are, looked up rather than tested in turn.
 constexpr std::array<bool, 256> MakeStandsAsItIs()
@@ -63,7 +32,7 @@ void AppendString(std::string& json, std::string_view text)
             continue;
         }
         if (c >= 0x80) {
-            if (const std::size_t length = CharacterLength(text, i)) {
+            if (const std::size_t length = Utf8CharacterLength(text, i)) {
                 i += length;
                 continue;
             }

@@ -6,16 +6,6 @@
 
 namespace {
 
-// The length of the character of valid UTF-8 that starts at `at`, or 0.
-std::size_t CharacterLength(std::string_view bytes, std::size_t at)
-{
-    for (std::size_t length = 1; length <= 4 && at + length <= bytes.size(); ++length) {
-        if (Utf8ToUtf16(bytes.substr(at, length)))
-            return length;
-    }
-    return 0;
-}
-
 // The controls C0, DEL and C1 (U+0080 to U+009F, which some terminals obey as C0's ESC
 // sequences).
 bool StartsControlCharacter(std::string_view bytes, std::size_t at)
@@ -34,7 +24,7 @@ std::string PrintableText(std::string_view bytes)
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = StartsControlCharacter(bytes, i) ? 0 : CharacterLength(bytes, i);
+        const std::size_t length = StartsControlCharacter(bytes, i) ? 0 : Utf8CharacterLength(bytes, i);
         if (length == 0) {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(byte));

@@ -1,6 +1,7 @@
 #include "presence/WebAddress.h"
 
 #include "core/Configuration.h"
+#include "core/Utf16Text.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,24 +19,9 @@ constexpr unsigned int Reading = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
 bool IsUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1
-            : lead < 0xC2                      ? 0
-            : lead < 0xE0                      ? 2
-            : lead < 0xF0                      ? 3
-            : lead < 0xF5                      ? 4
-                                               : 0;
-        if (length == 0 || i + length > text.size())
+        const std::size_t length = Utf8CharacterLength(text, i);
+        if (length == 0)
             return false;
-        const auto second = static_cast<unsigned char>(length > 1 ? text[i + 1] : 0x80);
-        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
-            || (lead == 0xF4 && second > 0x8F))
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
         i += length;
     }
     return true;
