@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -80,6 +81,16 @@ QLabel* PlacePicture(QWidget* container, const char* name, QPoint position, cons
     return image;
 }
 
+// Where an option's caption ends, after the mark and gap the style draws.
+int CaptionEnd(const QRadioButton* option)
+{
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+    return contents.left() + option->fontMetrics().horizontalAdvance(option->text());
+}
+
 } // namespace
 
 Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int queryTimeoutSeconds, QWidget* parent)
@@ -99,6 +110,8 @@ Form1::Form1(const QString& programFolder, const QString& presenceBaseUrl, int q
     setWindowTitle(QStringLiteral("Corvella"));
     setWindowIcon(ProgramIcon());
     setFixedSize(M_Layout.size(ClientTwips.width(), ClientTwips.height()));
+    if (M_Layout.font() != font())
+        setFont(M_Layout.font());
     CreateControls();
     ConnectHandlers();
     new FrameCentring(this);
@@ -124,6 +137,9 @@ void Form1::CreateControls()
     AniGIF1 = Place<AnimatedPicture>(Frame1, "AniGIF1", M_Layout.rect(3120, 500, 1155, 285), Pictures::OnlineBadge());
     Option2 = Place<QRadioButton>(Frame1, "Option2", M_Layout.rect(4440, 480, 615, 375));
     AniGIF2 = Place<AnimatedPicture>(Frame1, "AniGIF2", M_Layout.rect(4800, 530, 240, 240), Pictures::Style2Icon());
+    // Below the drawn size the samples keep their pictures' sizes, as Image1 does.
+    for (AnimatedPicture* sample : {AniGIF1, AniGIF2})
+        sample->resize(sample->size().expandedTo(sample->sizeHint()));
     Label1 = PlaceLabel(Frame1, "Label1", M_Layout.point(240, 1080), QStringLiteral("请输入您的阿里旺旺用户名:"));
     Text1 = Place<QLineEdit>(Frame1, "Text1", M_Layout.rect(2760, 1065, 2295, 270));
     Label3 = PlaceLabel(Frame1, "Label3", M_Layout.point(240, 1560), QStringLiteral("请输入图片悬浮文字提示:"));
@@ -192,8 +208,12 @@ void Form1::CreateControls()
     AniGIF2->setAccessibleDescription(QStringLiteral("点击选择风格2"));
     // The layout gave the code kinds' Latin letters half an ideograph each, and today's fonts
     // draw them wider: with the style's usual gap after the mark their captions would be cut.
-    for (QRadioButton* option : {Option3, Option4})
+    // Below the drawn size the marks keep theirs while the options shrink: each widens to hold
+    // its caption, into the gap the layout leaves after it.
+    for (QRadioButton* option : {Option3, Option4}) {
         option->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
+        option->resize(qMax(option->width(), CaptionEnd(option)), option->height());
+    }
 
     // A name copied from a web page often brings a line break, which must not reach the addresses.
     auto* singleLine = new SingleLineValidator(this);

@@ -34,6 +34,8 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
     const QSize clientTwips(4065, 1665);
     const LayoutScale layout(font(), clientTwips, screen()->availableGeometry().size());
     setFixedSize(layout.size(clientTwips.width(), clientTwips.height()));
+    if (layout.font() != font())
+        setFont(layout.font());
     new FrameCentring(this);
 
     // Created in tab order, then stacked: the bar on top, the visible browser at the bottom.

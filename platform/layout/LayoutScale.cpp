@@ -9,6 +9,12 @@ namespace {
 constexpr qreal TwipsPerPixel = 15;
 constexpr qreal LayoutIdeographWidth = 12;
 
+qreal IdeographAdvance(const QFont& font)
+{
+    const QString ideographs = QStringLiteral("代码");
+    return QFontMetricsF(font).horizontalAdvance(ideographs) / ideographs.size();
+}
+
 } // namespace
 
 // Measured on ideographs, which make up nearly all of the captions: they are one em wide in
@@ -17,15 +23,16 @@ constexpr qreal LayoutIdeographWidth = 12;
 // would not do: line gaps differ from font to font by a third of the size, so a mere change of
 // font would move the layout. Never below the layout itself, as the pictures keep their sizes.
 LayoutScale::LayoutScale(const QFont& font)
+    : m_factor(qMax(1.0, IdeographAdvance(font) / LayoutIdeographWidth))
+    , m_font(font)
 {
-    const QString ideographs = QStringLiteral("代码");
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(ideographs) / ideographs.size();
-    m_factor = qMax(1.0, advance / LayoutIdeographWidth);
 }
 
 // The frame is known only once the window is shown, and the window's size must be fixed
 // before: reckoned as a title bar of two lines of the font (window managers draw titles in the
-// desktop's font, the one the layout grows with) and borders of half a line.
+// desktop's font, the one the layout grows with) and borders of half a line. Where the layout
+// is held back, the font shrinks with it, its ideographs as wide as the layout now has room
+// for: a font left larger than its layout would cut captions and run labels into their boxes.
 LayoutScale::LayoutScale(const QFont& font, QSize clientTwips, QSize available)
     : LayoutScale(font)
 {
@@ -34,7 +41,21 @@ LayoutScale::LayoutScale(const QFont& font, QSize clientTwips, QSize available)
     const qreal roomHeight = available.height() - 3 * line;
     const qreal fitting = qMin(roomWidth * TwipsPerPixel / clientTwips.width(),
                                roomHeight * TwipsPerPixel / clientTwips.height());
-    m_factor = qMax(1.0, qMin(m_factor, fitting));
+    if (fitting >= m_factor)
+        return;
+    m_factor = fitting;
+    const qreal shrink = m_factor * LayoutIdeographWidth / IdeographAdvance(font);
+    if (shrink >= 1)
+        return;
+    if (font.pixelSize() > 0)
+        m_font.setPixelSize(qMax(1, int(font.pixelSize() * shrink)));
+    else
+        m_font.setPointSizeF(font.pointSizeF() * shrink);
+}
+
+QFont LayoutScale::font() const
+{
+    return m_font;
 }
 
 int LayoutScale::pixels(int twips) const
