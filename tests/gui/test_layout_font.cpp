@@ -3,16 +3,11 @@
 #include "platform/SkinH.h"
 #include "platform/StatusBar.h"
 #include "preview_window/Form2.h"
+#include "tests/gui_support/CaptionFit.h"
 #include "tests/gui_support/ControlLookup.h"
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,65 +26,6 @@ private:
     QTemporaryDir m_folder;
     QFont m_startFont;
 };
-
-namespace {
-
-int Advance(const QWidget* control, const QString& text)
-{
-    return control->fontMetrics().horizontalAdvance(text);
-}
-
-QString FitMessage(const QWidget* control, int room, int advance)
-{
-    return QStringLiteral("%1: %2 px for a caption of %3 px").arg(control->objectName()).arg(room).arg(advance);
-}
-
-// The caption within the part of the button the style leaves for it, a mark's gap or a bevel's.
-void VerifyButtonFits(const QAbstractButton* button, QStyle::SubElement contents)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const int room = button->style()->subElementRect(contents, &option, button).intersected(button->rect()).width();
-    const int advance = Advance(button, button->text());
-    QVERIFY2(advance <= room, qPrintable(FitMessage(button, room, advance)));
-}
-
-void VerifyTitleFits(const QGroupBox* frame)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    option.lineWidth = 1;
-    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-    const int advance = Advance(frame, frame->title());
-    QVERIFY2(label.width() >= advance && frame->rect().contains(label),
-             qPrintable(FitMessage(frame, frame->width() - label.left(), advance)));
-}
-
-// A label ends before the control beside it begins, both in the window's coordinates.
-void VerifyLabelClear(const QLabel* label, const QWidget* beside)
-{
-    const QWidget* window = label->window();
-    const int end = label->mapTo(window, QPoint(label->width(), 0)).x();
-    const int next = beside->mapTo(window, QPoint(0, 0)).x();
-    QVERIFY2(end <= next,
-             qPrintable(QStringLiteral("%1 runs to %2, %3 begins at %4")
-                            .arg(label->objectName())
-                            .arg(end)
-                            .arg(beside->objectName())
-                            .arg(next)));
-}
-
-void VerifyPanelFits(const QLabel* panel)
-{
-    const int room = panel->contentsRect().width() - panel->indent();
-    const int advance = Advance(panel, panel->text());
-    QVERIFY2(advance <= room, qPrintable(FitMessage(panel, room, advance)));
-}
-
-} // namespace
 
 void TestLayoutFont::init()
 {
@@ -136,25 +72,8 @@ void TestLayoutFont::captionsFitAndTheLayoutGrows()
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
     QVERIFY(QTest::qWaitForWindowExposed(&form2));
 
-    for (const QPushButton* button : form1.findChildren<QPushButton*>())
-        VerifyButtonFits(button, QStyle::SE_PushButtonContents);
-    for (const char* option : {"Option3", "Option4"})
-        VerifyButtonFits(Control<QRadioButton>(&form1, option), QStyle::SE_RadioButtonContents);
-    for (const QGroupBox* frame : form1.findChildren<QGroupBox*>())
-        VerifyTitleFits(frame);
-    const std::pair<const char*, const char*> besides[] = {{"Label2", "Option1"}, {"Label1", "Text1"},
-                                                           {"Label3", "Text2"},   {"Label6", "Option3"},
-                                                           {"Label4", "Text4"},   {"Label5", "Image1"}};
-    for (const auto& [label, beside] : besides)
-        VerifyLabelClear(Control<QLabel>(&form1, label), Control<QWidget>(&form1, beside));
-    const auto* bar = Control<StatusBar>(&form1, "S1");
-    for (int number = 1; number <= 3; ++number)
-        VerifyPanelFits(bar->panel(number));
-
-    // The refresh label lies within the part of the bar that is seen.
-    const auto* refresh = Control<QLabel>(&form2, "Label1");
-    const QRect seenBar = Control<QWidget>(&form2, "Picture1")->geometry().intersected(form2.rect());
-    QVERIFY(seenBar.contains(QRect(refresh->mapTo(&form2, QPoint(0, 0)), refresh->size())));
+    CaptionFit::VerifyMainWindowFits(&form1);
+    CaptionFit::VerifyPreviewWindowFits(&form2);
 
     // In proportion to the font, from the layout's own size at 9 points; hinting may round an
     // ideograph's width by a pixel.
@@ -171,6 +90,7 @@ void TestLayoutFont::captionsFitAndTheLayoutGrows()
                  qPrintable(QStringLiteral("%1 x %2").arg(sizes[window].width()).arg(sizes[window].height())));
     }
     // The status bar's fixed panels grow with the window.
+    const auto* bar = Control<StatusBar>(&form1, "S1");
     QCOMPARE(bar->panel(1)->width(), qRound(96.0 * form1.width() / 747));
 }
 
