@@ -31,6 +31,17 @@ private:
     QTemporaryDir m_folder;
 };
 
+namespace {
+
+// The screen a row names, in device pixels and their ratio to the layout's.
+bool IsScreen(const QScreen* screen, QSize screenPixels, qreal pixelRatio)
+{
+    return screen->geometry().size() * screen->devicePixelRatio() == screenPixels
+        && screen->devicePixelRatio() == pixelRatio;
+}
+
+} // namespace
+
 void TestWindowCentring::centredByTheFrame_data()
 {
     QTest::addColumn<bool>("preview");
@@ -81,8 +92,7 @@ void TestWindowCentring::fitsTheScreen()
     QFETCH(qreal, pixelRatio);
     QFETCH(bool, fits);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen->geometry().size() * screen->devicePixelRatio() != screenPixels
-        || screen->devicePixelRatio() != pixelRatio)
+    if (!IsScreen(screen, screenPixels, pixelRatio))
         QSKIP("another screen");
     const QFont startFont = QApplication::font();
     const QFont font(QStringLiteral("Sans Serif"), points);
@@ -144,8 +154,7 @@ void TestWindowCentring::nothingClipped()
     QFETCH(QSize, screenPixels);
     QFETCH(qreal, pixelRatio);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen->geometry().size() * screen->devicePixelRatio() != screenPixels
-        || screen->devicePixelRatio() != pixelRatio)
+    if (!IsScreen(screen, screenPixels, pixelRatio))
         QSKIP("another screen");
     // Kept for the whole row: a window that did not shrink its font draws in this one.
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
