@@ -211,6 +211,10 @@ void Form1::CreateControls()
     for (QLineEdit* box : {Text1, Text2, Text4})
         box->setMaxLength(std::numeric_limits<int>::max());
 
+    // Return on a focused button presses it, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+
     QWidget* const tabOrder[] = {Text1,    Option1, Option2, Text2,    Text3,    Command1, Text4,   Command2,
                                  Command3, Option3, Option4, Command4, Command5, Command6, Command7};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
