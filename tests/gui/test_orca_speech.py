@@ -14,18 +14,17 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
 import warnings
 
 import pyatspi
 
+from atspi_tree import descendants, find, one, poll, press
+
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = None
-# Generous: the buses, Orca and the program start on demand.
-WAIT_SECONDS = 30
 # The status address's answers, by the name asked.
 BADGES = {"on": "/img/77-19.gif", "off": "/img/77-18.gif", "bad": "/img/busy.png"}
 
@@ -48,45 +47,6 @@ class PresenceService(http.server.BaseHTTPRequestHandler):
     def log_message(self, *arguments):
         pass
 
-
-def poll(what, find):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        try:
-            found = find()
-        except Exception:
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def one(root, role, name):
-    found = [n for n in descendants(root) if n.getRole() == role and n.name == name]
-    if len(found) != 1:
-        raise AssertionError("%d of %r" % (len(found), name))
-    return found[0]
-
-
-def press(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "click"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    raise AssertionError("no press action on %r: %r" % (node.name, names))
 
 
 class OrcaSpeech(unittest.TestCase):
@@ -182,7 +142,7 @@ class OrcaSpeech(unittest.TestCase):
         def box():
             return [n for n in descendants(self.app)
                     if n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name == "Orvane系列软件"]
-        press([n for n in descendants(box()[0]) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON][0])
+        press(find(box()[0], pyatspi.ROLE_PUSH_BUTTON)[0])
         poll("the help box to close", lambda: not box())
 
 
