@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace {
@@ -16,6 +18,30 @@ namespace {
 // The engine takes a scheme only before its first object: registered as this code loads,
 // with the preview module or before a test's main().
 [[maybe_unused]] const bool PageSchemeRegistered = (PageSchemeHandler::registerScheme(), true);
+
+// A badge link whose hover text is empty has nothing a screen reader could call it by: it is
+// named after the user it contacts, from its address's uid. Run apart from the page's own
+// scripts, and what shows stays as it is.
+QWebEngineScript LinkNames()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("corvella-link-names"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setSourceCode(QStringLiteral(R"(
+for (const link of document.querySelectorAll("a[href]")) {
+    const named = link.hasAttribute("aria-label") || link.textContent.trim()
+        || [...link.querySelectorAll("img")].some(image => image.alt || image.title);
+    const uid = /[?&]uid=([^&#]*)/.exec(link.getAttribute("href"));
+    if (named || !uid)
+        continue;
+    let name = uid[1];
+    try { name = decodeURIComponent(name); } catch (malformed) {}
+    link.setAttribute("aria-label", "\u8054\u7cfb " + name);
+}
+)"));
+    return script;
+}
 
 // A page hands its new windows only to pages of its own profile, so all preview browsers
 // share one. It is off the record, so a preview leaves no cache, cookies or storage on disk;
@@ -27,6 +53,7 @@ QWebEngineProfile* SharedProfile()
         // Should a file address ever be shown, it reads no other file.
         profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         profile->installUrlSchemeHandler(PageSchemeHandler::Scheme, new PageSchemeHandler(profile));
+        profile->scripts()->insert(LinkNames());
         return profile;
     }();
     return shared;

@@ -231,6 +231,10 @@ void Form1::CreateControls()
     for (QLineEdit* box : {Text1, Text2, Text4})
         box->setMaxLength(std::numeric_limits<int>::max());
 
+    // Return on a focused button presses it, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+
     QWidget* const tabOrder[] = {Text1,    Option1, Option2, Text2,    Text3,    Command1, Text4,   Command2,
                                  Command3, Option3, Option4, Command4, Command5, Command6, Command7};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
@@ -335,6 +339,8 @@ void Form1::Command1_Click()
     const QString hoverText = kind == CodeKind::Html ? Text2->text() : QString();
     Text3->setText(FromUtf16View(
         BuildContactCode(Utf16View(M_PresenceBaseUrl), Utf16View(M_Uid), badgeStyle, kind, Utf16View(hoverText))));
+    // The code box shows no change when the same code comes again: the ear is told either way.
+    Announce(this, QStringLiteral("已生成代码"));
     // HTML code is what can be previewed, and the user may well do so next.
     if (kind == CodeKind::Html)
         M_PreviewModule.prefetch();
@@ -369,11 +375,16 @@ void Form1::W1_DocumentComplete()
         SetImage1Picture(Image2);
         WriteStatusMessage(QStringLiteral("当前查询的账号离线或隐身.."));
         break;
-    case PresenceState::Unknown:
+    case PresenceState::Unknown: {
         SetImage1Picture(Image2);
+        // The address is for the eye: read aloud it would bury the reason.
+        const QString failed = QStringLiteral("查询失败: ");
+        const StatusLoad& load = W1->lastLoad();
         WriteStatusMessage(
-            QStringLiteral("查询失败: ") + QString::fromStdString(NoAnswerReason(W1->lastLoad(), M_QueryTimeoutSeconds)));
+            failed + QString::fromStdString(NoAnswerReason(load, M_QueryTimeoutSeconds)),
+            failed + QString::fromStdString(NoAnswerReason(load, M_QueryTimeoutSeconds, ReasonAddress::Left)));
         break;
+    }
     }
 }
 
@@ -469,6 +480,11 @@ void Form1::AniGIF2_Click()
 void Form1::WriteStatusMessage(const QString& text)
 {
     S1->setMessageText(text);
+}
+
+void Form1::WriteStatusMessage(const QString& text, const QString& spoken)
+{
+    S1->setMessageText(text, spoken);
 }
 
 void Form1::ShowMessageBox(const QString& text)

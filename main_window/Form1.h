@@ -58,6 +58,7 @@ private:
     void W1_DocumentComplete();
 
     void WriteStatusMessage(const QString& text);
+    void WriteStatusMessage(const QString& text, const QString& spoken);
     void ShowMessageBox(const QString& text);
     void OpenPublisherAddress(const char* address);
     void SetImage1Picture(const QLabel* source);

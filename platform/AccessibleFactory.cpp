@@ -2,6 +2,7 @@
 
 #include "platform/AccessibleOption.h"
 #include "platform/AccessibleWindow.h"
+#include "platform/Notice.h"
 #include "platform/PromptedOption.h"
 
 namespace {
@@ -15,6 +16,8 @@ QAccessibleInterface* CreateInterface(const QString& key, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (key == QLatin1String(PromptedOption::staticMetaObject.className()))
         return new AccessibleOption(static_cast<PromptedOption*>(widget));
+    if (key == QLatin1String(Notice::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     // A window class of the program's own, made straight from QWidget.
     const QMetaObject* const own = object->metaObject();
     if (widget->isWindow() && key == QLatin1String(own->className()) && own->superClass() == &QWidget::staticMetaObject)

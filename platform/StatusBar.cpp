@@ -63,9 +63,14 @@ QLabel* StatusBar::panel(int number) const
 
 void StatusBar::setMessageText(const QString& text)
 {
+    setMessageText(text, text);
+}
+
+void StatusBar::setMessageText(const QString& text, const QString& spoken)
+{
     m_panels[1]->setText(text);
     setAccessibleName(text);
-    Announce(this, text);
+    Announce(this, spoken);
 }
 
 QString StatusBar::messageText() const

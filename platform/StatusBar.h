@@ -19,8 +19,9 @@ public:
     QLabel* panel(int number) const;
 
     // Sets panel 2's text and nothing else that shows; screen readers find it as the bar's
-    // name and, where Qt can, are told it at once.
+    // name and are told it at once, or told spoken in its place (shorter for the ear).
     void setMessageText(const QString& text);
+    void setMessageText(const QString& text, const QString& spoken);
     QString messageText() const;
 
 private:

@@ -1,9 +1,9 @@
 #include "presence/NoAnswerReason.h"
 
-std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds)
+std::string NoAnswerReason(const StatusLoad& result, int timeoutSeconds, ReasonAddress address)
 {
     using Failure = StatusLoad::Failure;
-    const std::string where = " (" + result.locationUrl + ")";
+    const std::string where = address == ReasonAddress::Named ? " (" + result.locationUrl + ")" : std::string();
     switch (result.failure) {
     case Failure::TimedOut:
         return std::to_string(timeoutSeconds) + " 秒内没有得到回答";

@@ -1,5 +1,6 @@
 #include "preview_window/Form2.h"
 #include "platform/utf16_view/Utf16View.h"
+#include "preview_window/PressLabel.h"
 
 #include "browser/HtmlDocument.h"
 #include "browser/PreviewBrowser.h"
@@ -49,7 +50,8 @@ Form2::Form2(const QString& pageFolder, QWidget* parent)
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
 
-    Label1 = new QLabel(QStringLiteral("刷新页面"), Picture1);
+    // A button to assistive technology, pressed as a click presses it.
+    Label1 = new PressLabel(QStringLiteral("刷新页面"), Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(layout.point(1620, 60));
     Label1->adjustSize();

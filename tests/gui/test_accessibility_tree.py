@@ -10,52 +10,17 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import warnings
 
 import pyatspi
 
+from atspi_tree import descendants, find, one, poll, press
+
 # pyatspi's wrappers name libatspi calls that newer releases deprecate.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = None
-# Generous: the bus, the registry and the program start on demand.
-WAIT_SECONDS = 30
-
-
-def poll(what, find):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        try:
-            found = find()
-        except Exception:
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, role, name=None):
-    return [n for n in descendants(root) if n.getRole() == role and (name is None or n.name == name)]
-
-
-def one(root, role, name):
-    found = find(root, role, name)
-    if len(found) != 1:
-        raise AssertionError("%d of %s %r" % (len(found), pyatspi.Accessible.getRoleName(root), name))
-    return found[0]
 
 
 def related(node, relation):
@@ -68,16 +33,6 @@ def related(node, relation):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def press(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "click"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    raise AssertionError("no press action on %r: %r" % (node.name, names))
 
 
 class AccessibilityTree(unittest.TestCase):

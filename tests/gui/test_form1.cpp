@@ -68,6 +68,10 @@ private slots:
     void enterGeneratesFromTheNameAndHoverBoxes_data();
     void enterGeneratesFromTheNameAndHoverBoxes();
     void helpButtonIsAnnouncedAsHelp();
+    void arrowKeysChooseTheOtherOptionOfTheGroup_data();
+    void arrowKeysChooseTheOtherOptionOfTheGroup();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
 
 private:
     template <typename T> T* control(const char* name) const
@@ -643,6 +647,66 @@ void TestForm1::helpButtonIsAnnouncedAsHelp()
     auto* help = control<QPushButton>("Command3");
     QCOMPARE(help->text(), QStringLiteral("?"));
     QCOMPARE(QAccessible::queryAccessibleInterface(help)->text(QAccessible::Name), QStringLiteral("帮助"));
+}
+
+void TestForm1::arrowKeysChooseTheOtherOptionOfTheGroup_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("style 1, Down") << "Option1" << int(Qt::Key_Down) << "Option2";
+    QTest::newRow("style 1, Up, round the group") << "Option1" << int(Qt::Key_Up) << "Option2";
+    QTest::newRow("style 1, Right") << "Option1" << int(Qt::Key_Right) << "Option2";
+    QTest::newRow("style 2, Up") << "Option2" << int(Qt::Key_Up) << "Option1";
+    QTest::newRow("style 2, Left") << "Option2" << int(Qt::Key_Left) << "Option1";
+    QTest::newRow("HTML, Down") << "Option3" << int(Qt::Key_Down) << "Option4";
+    QTest::newRow("UBB, Up") << "Option4" << int(Qt::Key_Up) << "Option3";
+}
+
+void TestForm1::arrowKeysChooseTheOtherOptionOfTheGroup()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, chosen);
+    showActive();
+    auto* start = control<QRadioButton>(from.toLatin1());
+    start->setChecked(true);
+    start->setFocus();
+    QString notice;
+    if (chosen == QLatin1String("Option4"))
+        closeNextMessageBox(&notice);
+    QTest::keyClick(start, Qt::Key(key));
+    auto* option = control<QRadioButton>(chosen.toLatin1());
+    QVERIFY(option->isChecked());
+    QCOMPARE(QApplication::focusWidget(), option);
+    QVERIFY(!start->isChecked());
+    // Chosen by a key as by a click: UBB brings its note.
+    if (chosen == QLatin1String("Option4"))
+        QCOMPARE(notice, QStringLiteral("Orvane系列软件|UBB代码不支持显示悬浮文字以及代码预览"));
+}
+
+void TestForm1::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Generate, Return") << "Command1" << int(Qt::Key_Return) << "请输入用户名";
+    QTest::newRow("Query, keypad Enter") << "Command2" << int(Qt::Key_Enter) << "请输入用户名";
+    QTest::newRow("Preview, Return") << "Command4" << int(Qt::Key_Return) << "没有可预览的代码..";
+    QTest::newRow("Copy, Return") << "Command5" << int(Qt::Key_Return) << "没有可复制的内容..";
+}
+
+void TestForm1::returnPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, message);
+    showActive();
+    auto* pressed = control<QPushButton>(button.toLatin1());
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key(key));
+    QCOMPARE(statusMessage(), message);
+    QCOMPARE(QApplication::focusWidget(), pressed);
 }
 
 int main(int argc, char* argv[])

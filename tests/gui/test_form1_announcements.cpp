@@ -1,7 +1,8 @@
 // What reaches assistive technology as the window speaks: the status bar's name with each
-// status message and, on Qt 6.8 and later, a polite announcement of it, of the query's result
-// and of a message box's text. Read in process through an update handler, as the AT-SPI
-// bridge receives them. Runs under a session bus of its own with the bridge kept on.
+// status message, and what is said unasked on the window's behalf (a polite announcement on
+// Qt 6.8 and later, the window's notice shown before): each status message, the query's
+// result, Generate's note and a message box's text. Read in process through an update handler,
+// as the AT-SPI bridge receives them. Runs under a session bus of its own with the bridge kept on.
 #include "application/Application.h"
 #include "main_window/Form1.h"
 #include "platform/StatusBar.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 struct Heard {
@@ -27,6 +30,7 @@ struct Heard {
 // The bridge's handler stays in place: the test only listens beside it.
 QAccessible::UpdateHandler BridgeHandler = nullptr;
 QList<Heard> NamesChanged;
+// By the window said for.
 QList<Heard> Announced;
 bool AllPolite = true;
 
@@ -42,6 +46,10 @@ void Listen(QAccessibleEvent* event)
         Announced.append({event->object(), announcement->message()});
         AllPolite = AllPolite && announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite;
     }
+#else
+    QAccessibleInterface* shown = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && shown && shown->role() == QAccessible::Notification)
+        Announced.append({static_cast<QWidget*>(event->object())->window(), shown->text(QAccessible::Name)});
 #endif
     if (BridgeHandler)
         BridgeHandler(event);
@@ -66,6 +74,7 @@ private slots:
     void statusMessageNamesTheStatusBar();
     void statusMessagesAndTheResultAreAnnounced_data();
     void statusMessagesAndTheResultAreAnnounced();
+    void generateSaysItGenerated();
     void messageBoxTextIsAnnounced();
 
 private:
@@ -123,41 +132,58 @@ void TestForm1Announcements::statusMessagesAndTheResultAreAnnounced_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("badge");
     QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("spoken");
     QTest::newRow("online") << QStringLiteral("a") << QByteArray("/img/77-19.gif")
-                            << QStringLiteral("当前查询的账号在线..");
+                            << QStringLiteral("当前查询的账号在线..") << QStringLiteral("当前查询的账号在线..");
     QTest::newRow("offline") << QStringLiteral("a") << QByteArray("/img/77-18.gif")
+                             << QStringLiteral("当前查询的账号离线或隐身..")
                              << QStringLiteral("当前查询的账号离线或隐身..");
+    // The address is shown, and left out of what is said.
     QTest::newRow("failed") << QStringLiteral("a") << QByteArray("/img/busy.png")
-                            << QStringLiteral("查询失败: 回答的地址不是在线或离线的图片 (%1)");
+                            << QStringLiteral("查询失败: 回答的地址不是在线或离线的图片 (%1)")
+                            << QStringLiteral("查询失败: 回答的地址不是在线或离线的图片");
 }
 
 void TestForm1Announcements::statusMessagesAndTheResultAreAnnounced()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QSKIP("Qt before 6.8 has no announcements; the status bar's name carries the message");
-#endif
     QFETCH(QString, name);
     QFETCH(QByteArray, badge);
     QFETCH(QString, result);
+    QFETCH(QString, spoken);
     if (result.contains(QLatin1String("%1")))
         result = result.arg(m_server->url(QString::fromLatin1(badge)));
     m_server->setRoute("/online.ww", ScriptedResponse::redirect(302, badge));
     m_server->setDefaultRoute(ScriptedResponse::ok("image/gif", "GIF89a"));
     QTest::mouseClick(Control<QPushButton>(m_form, "Command2"), Qt::LeftButton);
-    QVERIFY(HasAnnouncement(statusBar(), QStringLiteral("请输入用户名")));
+    QVERIFY(HasAnnouncement(m_form, QStringLiteral("请输入用户名")));
 
     Control<QLineEdit>(m_form, "Text4")->setText(name);
     QTest::mouseClick(Control<QPushButton>(m_form, "Command2"), Qt::LeftButton);
-    QVERIFY(HasAnnouncement(statusBar(), QStringLiteral("正在查询..")));
-    QTRY_VERIFY_WITH_TIMEOUT(HasAnnouncement(statusBar(), result), 20000);
+    QVERIFY(HasAnnouncement(m_form, QStringLiteral("正在查询..")));
+    QTRY_COMPARE_WITH_TIMEOUT(statusBar()->messageText(), result, 20000);
+    QVERIFY2(HasAnnouncement(m_form, spoken), qPrintable(Announced.last().text));
+    QCOMPARE(QAccessible::queryAccessibleInterface(statusBar())->text(QAccessible::Name), result);
     QVERIFY(AllPolite);
+}
+
+void TestForm1Announcements::generateSaysItGenerated()
+{
+    Control<QLineEdit>(m_form, "Text1")->setText(QStringLiteral("someone"));
+    const QString status = statusBar()->messageText();
+    QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
+    QVERIFY(HasAnnouncement(m_form, QStringLiteral("已生成代码")));
+    // Heard, not seen.
+    QCOMPARE(statusBar()->messageText(), status);
+    // An empty name generates nothing, and says so instead.
+    Announced.clear();
+    Control<QLineEdit>(m_form, "Text1")->clear();
+    QTest::mouseClick(Control<QPushButton>(m_form, "Command1"), Qt::LeftButton);
+    QVERIFY(!HasAnnouncement(m_form, QStringLiteral("已生成代码")));
+    QVERIFY(HasAnnouncement(m_form, QStringLiteral("请输入用户名")));
 }
 
 void TestForm1Announcements::messageBoxTextIsAnnounced()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QSKIP("Qt before 6.8 has no announcements; the box's text stands in its tree");
-#endif
     const QString help = QStringLiteral("本工具可帮助您快速简单生成阿里旺旺联系代码\n \n"
                                         "您可将本代码用于任何支持的地方,例如:博客,网站,论坛等");
     bool announced = false;

@@ -10,6 +10,7 @@
 
 #include "tests/gui_support/WebTestHelpers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QJsonDocument>
@@ -117,6 +118,9 @@ private slots:
     void pageReadsNoLocalFile();
     void refreshLabelColoursAndReload_data();
     void refreshLabelColoursAndReload();
+    void refreshLabelIsAButtonThatAssistiveTechnologyPresses();
+    void badgeLinkIsNamedWithoutAHoverText_data();
+    void badgeLinkIsNamedWithoutAHoverText();
     void tabNeverTakesTheFocusOutOfSight();
     void escapeDoesNotCloseButTheCloseBoxDoes();
     void f5ReloadsThePageAndEscapeDoesNot_data();
@@ -581,6 +585,47 @@ void TestForm2::refreshLabelColoursAndReload()
     moveOnto(refresh, onLabel);
     QTRY_VERIFY_WITH_TIMEOUT(textPixels(red) > 0, WebTimeout);
     QCOMPARE(loaded.count(), 1);
+}
+
+void TestForm2::refreshLabelIsAButtonThatAssistiveTechnologyPresses()
+{
+    auto form = openPreview(m_folder.path());
+    QAccessibleInterface* refresh = QAccessible::queryAccessibleInterface(label(form.get()));
+    QCOMPARE(refresh->role(), QAccessible::Button);
+    QCOMPARE(refresh->text(QAccessible::Name), QStringLiteral("刷新页面"));
+    QVERIFY(refresh->actionInterface());
+    QCOMPARE(refresh->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    PreviewBrowser* shown = browser(form.get(), "WebBrowser1");
+    writePage(m_folder.path(), QStringLiteral("<p id=\"after\">reloaded</p>"));
+    QSignalSpy loaded(shown, &PreviewBrowser::DownloadComplete);
+    refresh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, WebTimeout);
+    QCOMPARE(RunScript(shown->page(), QStringLiteral("document.getElementById('after') != null")).toBool(), true);
+}
+
+void TestForm2::badgeLinkIsNamedWithoutAHoverText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<QVariant>("label");
+    QTest::newRow("no hover text") << QStringLiteral("tester") << QString() << QVariant(QStringLiteral("联系 tester"));
+    QTest::newRow("no hover text, a name escaped")
+        << QStringLiteral("测试 a&b") << QString() << QVariant(QStringLiteral("联系 测试 a&b"));
+    // The hover text, the image's alt, names it already.
+    QTest::newRow("hover text") << QStringLiteral("tester") << QStringLiteral("和我联系") << QVariant();
+}
+
+void TestForm2::badgeLinkIsNamedWithoutAHoverText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hover);
+    QFETCH(QVariant, label);
+    writePage(m_folder.path(), snippet(name, hover));
+    auto form = openPreview(m_folder.path());
+    const QVariant found = RunScript(browser(form.get(), "WebBrowser1")->page(),
+                                     QStringLiteral("document.querySelector('a').getAttribute('aria-label')"));
+    QCOMPARE(found.isNull() || !found.isValid() ? QVariant() : found, label);
 }
 
 void TestForm2::tabNeverTakesTheFocusOutOfSight()
