@@ -8,8 +8,10 @@
 #include <malloc.h>
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : PlatformStartGuard(argc > 0 ? argv[0] : nullptr)
+    , QApplication(argc, argv)
 {
+    platformStarted();
     LoadQtTranslation();
     InstallAccessibleFactory();
     // Names the desktop entry, whose icon and name the desktop then shows for the window.

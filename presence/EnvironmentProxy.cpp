@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -25,31 +27,86 @@ bool IsLoopback(const std::string& host)
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-std::string_view Trimmed(std::string_view text)
+bool IsBlank(char c)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
+    return c == ' ' || c == '\t';
 }
 
-// One entry of no_proxy: a host, ".domain" or "*.domain", each with an optional ":port".
-bool Matches(std::string_view entry, const std::string& host, std::string_view port)
+bool SameLetters(std::string_view one, std::string_view other)
 {
-    std::string_view entryHost = entry;
-    const std::size_t colon = entry.rfind(':');
-    if (colon != std::string_view::npos && colon + 1 < entry.size()
-        && entry.find_first_not_of("0123456789", colon + 1) == std::string_view::npos) {
-        if (entry.substr(colon + 1) != port)
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return one.size() == other.size()
+        && std::equal(one.begin(), one.end(), other.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// A name entry covers the host itself and every host in the domain it names; a dot before or
+// after it changes nothing.
+bool CoversName(std::string_view entry, std::string_view host)
+{
+    if (!entry.empty() && entry.back() == '.')
+        entry.remove_suffix(1);
+    if (!entry.empty() && entry.front() == '.')
+        entry.remove_prefix(1);
+    if (entry.size() == host.size())
+        return SameLetters(entry, host);
+    return entry.size() < host.size() && host[host.size() - entry.size() - 1] == '.'
+        && SameLetters(entry, host.substr(host.size() - entry.size()));
+}
+
+// An entry for an IPv4 host covers the same address, or with "/bits" the addresses of that
+// network; bits as atoi reads them, 0 for the address alone.
+bool CoversAddress(std::string_view entry, std::uint32_t address)
+{
+    // Longer than any address with its bits: nothing it could cover.
+    if (entry.size() >= 128)
+        return false;
+    std::string text(entry);
+    int bits = 32;
+    if (const std::size_t slash = text.find('/'); slash != std::string::npos) {
+        bits = std::atoi(text.c_str() + slash + 1);
+        if (bits < 0 || bits > 32)
             return false;
-        entryHost = entry.substr(0, colon);
+        if (bits == 0)
+            bits = 32;
+        text.resize(slash);
     }
-    if (entryHost.starts_with('*'))
-        entryHost.remove_prefix(1);
-    if (entryHost.starts_with('.'))
-        return std::string_view(host).ends_with(entryHost);
-    return host == entryHost;
+    in_addr network{};
+    if (inet_pton(AF_INET, text.c_str(), &network) != 1)
+        return false;
+    const std::uint32_t mask = bits == 32 ? ~std::uint32_t(0) : ~(~std::uint32_t(0) >> bits);
+    return ((address ^ ntohl(network.s_addr)) & mask) == 0;
+}
+
+// no_proxy as curl reads it: "*" alone covers every host; otherwise a list of entries, each
+// ended by a blank or a comma. Blanks around an entry are passed over, and a blank that no
+// comma follows ends the list. An IPv4 host is covered by address entries only; any other,
+// an IPv6 address too (curl has no ranges for those), by name entries.
+bool Excluded(std::string_view list, std::string host)
+{
+    if (list == "*")
+        return true;
+    in_addr v4{};
+    const bool isAddress = inet_pton(AF_INET, host.c_str(), &v4) == 1;
+    if (!isAddress && host.ends_with('.'))
+        host.pop_back();
+    std::size_t at = 0;
+    while (at < list.size()) {
+        while (at < list.size() && IsBlank(list[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < list.size() && !IsBlank(list[at]) && list[at] != ',')
+            ++at;
+        const std::string_view entry = list.substr(start, at - start);
+        if (!entry.empty() && (isAddress ? CoversAddress(entry, ntohl(v4.s_addr)) : CoversName(entry, host)))
+            return true;
+        while (at < list.size() && IsBlank(list[at]))
+            ++at;
+        if (at == list.size() || list[at] != ',')
+            return false;
+        while (at < list.size() && list[at] == ',')
+            ++at;
+    }
+    return false;
 }
 
 } // namespace
@@ -59,14 +116,8 @@ std::string EnvironmentProxy(const CurlApi& curl, const WebAddress& address)
     const std::string& host = address.host;
     if (IsLoopback(host))
         return {};
-    std::string_view exceptions = Variable("no_proxy", "NO_PROXY");
-    while (!exceptions.empty()) {
-        const std::size_t comma = std::min(exceptions.find(','), exceptions.size());
-        const std::string_view entry = Trimmed(exceptions.substr(0, comma));
-        if (!entry.empty() && Matches(entry, host, address.port))
-            return {};
-        exceptions.remove_prefix(std::min(comma + 1, exceptions.size()));
-    }
+    if (Excluded(Variable("no_proxy", "NO_PROXY"), host))
+        return {};
     std::string_view setting;
     if (address.scheme == "https")
         setting = Variable("https_proxy", "HTTPS_PROXY");

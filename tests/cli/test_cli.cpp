@@ -706,9 +706,14 @@ void TestCli::queryThroughAProxy_data()
     QTest::newRow("without a scheme, an HTTP proxy") << QStringList{"http_proxy={host:port}"} << true;
     QTest::newRow("no_proxy names the service")
         << QStringList{"http_proxy={proxy}", "no_proxy=x.example," + UnresolvableHost()} << false;
-    // libcurl's own rule would take it for a domain and send the query direct.
-    QTest::newRow("no_proxy names the end of the service's host, not a domain")
-        << QStringList{"http_proxy={proxy}", "no_proxy=" + UnresolvableHost().section('.', -1)} << true;
+    // As curl reads no_proxy: a bare parent domain, upper case and "*" too; no ports.
+    QTest::newRow("no_proxy names a domain above the service's host")
+        << QStringList{"http_proxy={proxy}", "no_proxy=" + UnresolvableHost().section('.', -1)} << false;
+    QTest::newRow("no_proxy names the service in upper case")
+        << QStringList{"http_proxy={proxy}", "NO_PROXY=" + UnresolvableHost().toUpper()} << false;
+    QTest::newRow("no_proxy covers every host") << QStringList{"http_proxy={proxy}", "no_proxy=*"} << false;
+    QTest::newRow("no_proxy names the service with a port")
+        << QStringList{"http_proxy={proxy}", "no_proxy=" + UnresolvableHost() + ":80"} << true;
     QTest::newRow("all_proxy is not read") << QStringList{"all_proxy={proxy}"} << false;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/ProcessRun.h"
 
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -21,6 +22,17 @@ ProcessRun RunWithoutDisplay(const QStringList& arguments)
                       ProcessSetup().withEnvironment(environment).finishingWithin(30000));
 }
 
+// The window's failure to start, in one line on stderr, exit code 1 and no core dump.
+void VerifyNeedsGraphicalSession(const ProcessRun& run)
+{
+    QVERIFY2(run.exitedNormally, run.err.constData());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err,
+             QByteArray("corvella: 窗口需要图形会话 (X11 或 Wayland); 没有的话可以在 Xvfb 下试: "
+                        "xvfb-run -a corvella\n"));
+}
+
 } // namespace
 
 class TestProgramInformation : public QObject {
@@ -31,6 +43,8 @@ private slots:
     void answersWithoutDisplay();
     void otherArgumentsStartTheWindow_data();
     void otherArgumentsStartTheWindow();
+    void noWindowSystem_data();
+    void noWindowSystem();
 };
 
 void TestProgramInformation::answersWithoutDisplay_data()
@@ -75,13 +89,45 @@ void TestProgramInformation::otherArgumentsStartTheWindow_data()
     QTest::newRow("longer") << QStringList{"--helpful"};
 }
 
-// Without a display the window cannot start: the program ends in failure and prints nothing.
+// Without a display the window cannot start: the program says so and ends in failure.
 void TestProgramInformation::otherArgumentsStartTheWindow()
 {
     QFETCH(QStringList, arguments);
-    const ProcessRun run = RunWithoutDisplay(arguments);
-    QVERIFY(!run.exitedNormally || run.exitCode != 0);
-    QCOMPARE(run.out, QByteArray());
+    VerifyNeedsGraphicalSession(RunWithoutDisplay(arguments));
+}
+
+void TestProgramInformation::noWindowSystem_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+
+    QTest::newRow("Qt's choice, nothing set") << QString() << QString() << QString();
+    QTest::newRow("X display that is not there") << QString() << QStringLiteral(":93") << QString();
+    QTest::newRow("Wayland display that is not there")
+        << QStringLiteral("wayland") << QString() << QStringLiteral("corvella-no-such-display");
+}
+
+// Whatever window system Qt looks for and fails to reach.
+void TestProgramInformation::noWindowSystem()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::pair<QString, QString> settings[] = {{QStringLiteral("QT_QPA_PLATFORM"), platform},
+                                                    {QStringLiteral("DISPLAY"), display},
+                                                    {QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay}};
+    for (const auto& [name, value] : settings) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    const QTemporaryDir runtime;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    VerifyNeedsGraphicalSession(RunProcess(QStringLiteral(CORVELLA_PROGRAM), {},
+                                           ProcessSetup().withEnvironment(environment).finishingWithin(30000)));
 }
 
 QTEST_GUILESS_MAIN(TestProgramInformation)
