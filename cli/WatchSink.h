@@ -26,9 +26,11 @@ public:
         WallTime since;
     };
 
-    // The seat's first state (no previous) or a change of it; reason says why the state is
-    // not known, and is empty when it is.
-    virtual bool seatChanged(const Seat& seat, std::optional<PresenceState> previous, std::string_view reason) = 0;
+    // The seat's first state (no previous) or a change of it, told at at; reason says why the
+    // state is not known, and is empty when it is.
+    virtual bool seatChanged(WallTime at, const Seat& seat, std::optional<PresenceState> previous,
+                             std::string_view reason)
+        = 0;
     // A round in which no name got an answer: the service is down from at, for the reason of
     // the round's last failed name. Seats keep their last state until serviceUp.
     virtual bool serviceDown(WallTime at, std::string_view reason) = 0;
