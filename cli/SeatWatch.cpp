@@ -79,6 +79,22 @@ WatchEnd SeatWatch::run(WatchSignals& signals, const Reread& reread)
     }
 }
 
+void SeatWatch::tellTo(WatchSink& sink)
+{
+    m_sink = &sink;
+}
+
+std::size_t SeatWatch::seatCount() const
+{
+    return m_seats.size();
+}
+
+WatchSink::Seat SeatWatch::seat(std::size_t index) const
+{
+    const Seat& seat = m_seats[index];
+    return {index, seat.name.name, {}, seat.shown, seat.since};
+}
+
 void SeatWatch::watchSocket(curl_socket_t socket, int what)
 {
     if (what == CURL_POLL_REMOVE)
@@ -164,6 +180,8 @@ void SeatWatch::endRound()
     m_firstLines.reset();
     if (!m_anyAnswered) {
         if (!m_probe) {
+            if (m_sink && !m_sink->serviceDown(wallTime(now), m_lastReason))
+                m_outputFailed = true;
             m_note(CorvellaCodeMessage("这一轮每个用户名都没有得到回答, 服务像是停了: 暂停查询整份名单, "
                                        "之后隔一段时间 (每次加倍, 最长 10 分钟) 只试一个用户名"));
             m_downPause = m_settings.interval;
@@ -173,6 +191,8 @@ void SeatWatch::endRound()
         m_nextRound = now + m_downPause;
     } else if (m_probe) {
         m_note(CorvellaCodeMessage("服务又有回答了, 恢复每轮查询整份名单"));
+        if (m_sink && !m_sink->serviceUp(wallTime(now)))
+            m_outputFailed = true;
         m_probe.reset();
         m_nextRound = now;
     } else {
@@ -185,9 +205,13 @@ void SeatWatch::endRound()
         }
         m_nextRound = std::max(due, now);
     }
+    if (m_sink && !m_sink->roundEnded(wallTime(now), wallTime(m_nextRound)))
+        m_outputFailed = true;
     if (m_nextNames) {
         replaceNames(std::move(*m_nextNames));
         m_nextNames.reset();
+        if (m_sink && !m_sink->listReplaced(m_seats.size()))
+            m_outputFailed = true;
     }
 }
 
@@ -232,9 +256,19 @@ void SeatWatch::waitOnce()
 void SeatWatch::settle(std::size_t seat, const PresenceAnswer& answer)
 {
     m_anyAnswered = m_anyAnswered || answer.state != PresenceState::Unknown;
+    if (answer.state == PresenceState::Unknown)
+        m_lastReason = answer.reason;
     Seat& settled = m_seats[seat];
     const std::optional<PresenceState> previous = settled.shown;
     settled.shown = answer.state;
+    if (m_sink) {
+        if (previous == answer.state)
+            return;
+        settled.since = m_clock.wallNow();
+        if (!m_sink->seatChanged(settled.since, this->seat(seat), previous, answer.reason))
+            m_outputFailed = true;
+        return;
+    }
     if (!previous && m_firstLines)
         m_firstLines->deliver(seat, answer);
     else if (previous != answer.state)
@@ -267,17 +301,25 @@ bool SeatWatch::printLine(std::size_t seat, const PresenceAnswer& answer, std::o
     return !m_outputFailed;
 }
 
+WatchSink::WallTime SeatWatch::wallTime(TimePoint at)
+{
+    return m_clock.wallNow() + std::chrono::duration_cast<WatchSink::WallTime::duration>(at - m_clock.now());
+}
+
 void SeatWatch::replaceNames(std::vector<WatchedName> names)
 {
     // A seat that stays keeps what it showed; a new one starts with its first state line.
-    std::map<std::string_view, std::optional<PresenceState>> shown;
+    std::map<std::string_view, const Seat*> shown;
     for (const Seat& seat : m_seats)
-        shown.emplace(seat.name.name, seat.shown);
+        shown.emplace(seat.name.name, &seat);
     std::vector<Seat> seats;
     seats.reserve(names.size());
     for (WatchedName& name : names) {
         const auto found = shown.find(name.name);
-        seats.push_back({std::move(name), found == shown.end() ? std::nullopt : found->second, 0});
+        if (found == shown.end())
+            seats.push_back({std::move(name), std::nullopt, 0, {}});
+        else
+            seats.push_back({std::move(name), found->second->shown, 0, found->second->since});
     }
     m_seats = std::move(seats);
     if (m_probe && *m_probe >= m_seats.size())

@@ -4,6 +4,7 @@
 #include "cli/OutputBuffer.h"
 #include "cli/WatchClock.h"
 #include "cli/WatchSignals.h"
+#include "cli/WatchSink.h"
 #include "presence/CurlApi.h"
 #include "presence/StatusLoads.h"
 
@@ -51,6 +52,11 @@ public:
     // Until signals ask to stop or a line cannot be written.
     WatchEnd run(WatchSignals& signals, const Reread& reread);
 
+    // Tells sink what the lines would say, and prints none.
+    void tellTo(WatchSink& sink);
+    std::size_t seatCount() const;
+    WatchSink::Seat seat(std::size_t index) const;
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -58,6 +64,7 @@ private:
         WatchedName name;
         std::optional<PresenceState> shown;
         int failures = 0;
+        WatchSink::WallTime since;
     };
     struct Retry {
         TimePoint due;
@@ -78,6 +85,7 @@ private:
     void settle(std::size_t seat, const PresenceAnswer& answer);
     bool printLine(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous);
     void replaceNames(std::vector<WatchedName> names);
+    WatchSink::WallTime wallTime(TimePoint at);
 
     const WatchSettings m_settings;
     OutputBuffer& m_out;
@@ -102,6 +110,9 @@ private:
     std::chrono::seconds m_downPause{0};
     bool m_overrunSaid = false;
     bool m_outputFailed = false;
+    WatchSink* m_sink = nullptr;
+    // Why the round's last failed name got no answer.
+    std::string m_lastReason;
 
     std::map<curl_socket_t, short> m_sockets;
     std::vector<pollfd> m_polled;

@@ -21,7 +21,8 @@ std::vector<WatchedName> WatchedNames(const CommandLine& line, const NameList& n
 } // namespace
 
 WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
-                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note)
+                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note,
+                      const std::function<void(SeatWatch&)>& prepare)
 {
     const auto* api = std::get_if<CurlApi>(&curl);
     if (!api) {
@@ -46,6 +47,8 @@ WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::var
         }
         return WatchedNames(line, std::get<NameList>(read));
     };
+    if (prepare)
+        prepare(watch);
     if (watch.run(signals, reread) == WatchEnd::Stopped)
         return WatchOutcome::Stopped;
     if (!out.readerGone())

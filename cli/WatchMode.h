@@ -7,14 +7,18 @@
 #include "cli/WatchSignals.h"
 #include "presence/CurlApi.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 
-enum class WatchOutcome { Stopped, OutputFailed, NoQueryModule };
+// Quit: the board's q.
+enum class WatchOutcome { Stopped, Quit, OutputFailed, NoQueryModule };
 
 // --watch for the names of line, until signals stop it or output fails. SIGHUP reads a
 // --names file again (the new list from the next round on); with names as arguments or
 // from standard input it says there is nothing to read again. Messages go to note. A
 // reader that went away ends it without a message; any other output failure says why.
+// prepare, when given, has the watch before it starts (to tell another sink than the lines).
 WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
-                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note);
+                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note,
+                      const std::function<void(SeatWatch&)>& prepare = {});

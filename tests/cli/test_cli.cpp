@@ -1379,7 +1379,7 @@ void TestCli::completion_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("offered");
 
-    const QStringList longOptions{"--base",  "--encode", "--help",    "--hover", "--interval",
+    const QStringList longOptions{"--base",  "--board", "--encode", "--help",    "--hover", "--interval",
                                   "--jobs",  "--json",   "--markdown", "--names", "--query",
                                   "--style", "--timeout", "--ubb",    "--version", "--watch"};
     QStringList all = longOptions + QStringList{"-V", "-e", "-h", "-m", "-q", "-s", "-t", "-u"};
