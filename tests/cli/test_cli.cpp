@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -113,6 +114,9 @@ QByteArray ReasonLine(const QByteArray& reason, const LoopbackHttpServer& server
     return reason.isEmpty() ? QByteArray()
                             : "corvella-code: " + QByteArray(reason).replace("{here}", server.url().toUtf8()) + "\n";
 }
+
+// What takes a watched list's place before SIGHUP.
+enum class ListReplaced { No, ByFifo, ByHeldFifo };
 
 QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments)
 {
@@ -222,6 +226,7 @@ QStringList Completions(const QStringList& words)
 Q_DECLARE_METATYPE(ServerScript)
 Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
+Q_DECLARE_METATYPE(ListReplaced)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -1378,28 +1383,34 @@ void TestCli::watchEndsAsItsSignal()
 void TestCli::watchStopsWhateverItWaitsOn_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<bool>("fifoInTheListsPlace");
+    QTest::addColumn<ListReplaced>("replaced");
+    QTest::addColumn<int>("stop");
     QTest::addColumn<QByteArray>("err");
 
-    // $0 is the program; LIST a list of long-labelled seats, FIFO a FIFO's path, BASE the service.
+    // $0 is the program; LIST a list of long-labelled seats, FIFO a FIFO's path, BASE the
+    // service. A job started with & ignores SIGINT until the watch takes it.
     const QString watch = "\"$0\" --watch --interval 1 --jobs 32 --base \"$BASE\" --names ";
+    const QString toNowhere = " >/dev/null 2>\"$ERR\" &";
+    const QByteArray refused = "不是普通文件; 继续使用原来的名单";
     QTest::newRow("a re-read of a path that is now a FIFO")
-        << watch + "\"$LIST\" >/dev/null 2>\"$ERR\" &" << true
-        << QByteArray("不是普通文件; 继续使用原来的名单");
+        << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByFifo << SIGTERM << refused;
+    QTest::newRow("a re-read of a FIFO that a writer holds")
+        << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByHeldFifo << SIGINT << refused;
     QTest::newRow("a first list that blocks on read")
-        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$FIFO\" >/dev/null 2>\"$ERR\" &" << false
+        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$FIFO\"" + toNowhere << ListReplaced::No << SIGINT
         << QByteArray();
     QTest::newRow("a reader that stopped reading")
-        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$LIST\" >\"$FIFO\" 2>\"$ERR\" &" << false
-        << QByteArray();
+        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$LIST\" >\"$FIFO\" 2>\"$ERR\" &" << ListReplaced::No
+        << SIGINT << QByteArray();
 }
 
-// SIGTERM ends the watch within a second, as that signal would, wherever it waits: the
-// stop is never blocked while something outside holds it.
+// A stop ends the watch within a second, as that signal would, wherever it waits: it is
+// never blocked while something outside holds the watch.
 void TestCli::watchStopsWhateverItWaitsOn()
 {
     QFETCH(QString, script);
-    QFETCH(bool, fifoInTheListsPlace);
+    QFETCH(ListReplaced, replaced);
+    QFETCH(int, stop);
     QFETCH(QByteArray, err);
     LoopbackHttpServer server;
     ServeBadges(server);
@@ -1424,18 +1435,24 @@ void TestCli::watchStopsWhateverItWaitsOn()
     QVERIFY(watch > 0);
     // Long enough for the first round's lines and for the watch to be held.
     QTest::qWait(1500);
-    if (fifoInTheListsPlace) {
+    int writer = -1;
+    if (replaced != ListReplaced::No) {
         QVERIFY(QFile::remove(list.fileName()));
         QCOMPARE(mkfifo(list.fileName().toUtf8().constData(), 0600), 0);
+        if (replaced == ListReplaced::ByHeldFifo)
+            writer = open(list.fileName().toUtf8().constData(), O_RDWR | O_CLOEXEC);
         QCOMPARE(kill(watch, SIGHUP), 0);
         QTest::qWait(1500);
     }
     QElapsedTimer ending;
     ending.start();
-    QCOMPARE(kill(watch, SIGTERM), 0);
-    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(kill(watch, stop), 0);
+    const bool finished = shell.waitForFinished(10000);
+    if (writer >= 0)
+        close(writer);
+    QVERIFY(finished);
     QVERIFY2(ending.elapsed() < 1000, QByteArray::number(ending.elapsed()));
-    QCOMPARE(shell.readAllStandardOutput(), QByteArray("status 143\n"));
+    QCOMPARE(shell.readAllStandardOutput(), "status " + QByteArray::number(128 + stop) + "\n");
     QFile said(folder.filePath("err"));
     QVERIFY(said.open(QIODevice::ReadOnly));
     const QByteArray errors = said.readAll();
