@@ -2,16 +2,12 @@
 
 #include "cli/SeatBoard.h"
 
-WatchOutcome RunBoard(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
+WatchOutcome RunBoard(CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
                       WatchClock& clock, WatchSignals& signals)
 {
     SeatBoard board(clock, signals);
     const WatchOutcome outcome = RunWatch(
-        line, out, curl, board, board, [&board](std::string_view message) { board.note(message); },
-        [&board](SeatWatch& watch) {
-            board.follow(watch);
-            watch.tellTo(board);
-        });
+        line, out, curl, board, board, [&board](std::string_view message) { board.note(message); }, &board);
     board.end();
     if (board.terminalGone())
         return WatchOutcome::OutputFailed;

@@ -298,6 +298,7 @@ std::string CommandLineUsage()
           "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 "
         + to_string(NameList::MostFileBytes >> 20)
         + " MiB);\n"
+          "      跳过空行和以 # 开头的注释行; 制表符后是该用户的标注;\n"
           "      文件为 - 时读标准输入\n"
           "  corvella-code --help | --version\n"
           "      打印本说明或版本\n"
@@ -327,7 +328,7 @@ std::string CommandLineUsage()
         + Utf16ToUtf8(PresenceBaseUrl)
         + ")\n"
           "      --names 文件    从文件读取用户名, - 为标准输入\n"
-          "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
+          "      --json          每个用户名打印一行 JSON (JSON Lines), 有标注时带 \"label\"\n"
           "  -h, --help          打印本说明\n"
           "  -V, --version       打印版本\n"
           "  --                  其后的参数都是用户名, 即使以 \"-\" 开头\n"
@@ -348,7 +349,9 @@ std::string CommandLineUsage()
         + to_string(ExitCode::Online) + " 都有回答 (在线或离线), " + to_string(ExitCode::Unknown)
         + " 有的没有回答.\n"
           "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
-          "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
+          "收到 SIGHUP 时在下一轮开始时重新读取 --names 给出的普通文件.\n"
+          "--watch 在一轮没有任何回答时只打印一行服务停了的消息 (用户名一栏为空,\n"
+          "JSON 为 \"service\":\"down\"), 恢复时再打印一行 (\"service\":\"up\").\n";
 }
 
 std::string CommandLineVersion()

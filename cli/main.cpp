@@ -34,6 +34,8 @@ int main(int argc, char** argv)
         return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion())
             ? ExitCode::Ok
             : ExitCode::Output;
+    if (line.mode == CommandMode::Watch)
+        ProcessSignals::stopAsTheyWould();
     if (line.namesFile) {
         auto read = NameList::read(*line.namesFile);
         if (const auto* error = std::get_if<CommandLineError>(&read)) {
