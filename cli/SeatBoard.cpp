@@ -159,11 +159,12 @@ SeatBoard::~SeatBoard()
 void SeatBoard::follow(const SeatWatch& watch)
 {
     m_watch = &watch;
-    readSeats();
-    // Wide characters need a UTF-8 character type; a terminal without a locale set is taken as UTF-8.
+    // Wide characters, and their widths, need a UTF-8 character type; a terminal without a
+    // locale set is taken as UTF-8.
     std::setlocale(LC_CTYPE, "");
     if (std::string_view(nl_langinfo(CODESET)) != "UTF-8")
         std::setlocale(LC_CTYPE, "C.UTF-8");
+    readSeats();
     m_keys = std::fopen("/dev/tty", "re");
     if (!m_keys || pipe2(ResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_gone = true;

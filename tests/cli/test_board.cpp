@@ -109,7 +109,7 @@ QStringList NamesShown(const QString& screen, const QStringList& names)
     QStringList shown;
     for (const QString& line : screen.split('\n')) {
         for (const QString& name : names) {
-            if (line.startsWith(name + " "))
+            if (line.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(name) + "\\s")))
                 shown.append(name);
         }
     }
@@ -183,7 +183,8 @@ void TestBoard::followsTheService()
     service.set("seat03", ScriptedResponse::status(503));
     service.set("slow", ScriptedResponse::hang());
     service.answer(LongName.toUtf8(), Online);
-    const QStringList names{"seat01", "seat02", "seat03", "slow", LongName};
+    // A label after a tab; a comment and a blank line are no seats.
+    const QStringList names{"# 早班", "seat01\t早班 张三", "seat02", "", "seat03", "slow", LongName};
     TmuxPane pane(BoardCommand({"--interval", "2", "--timeout", "1", "--base", service.server.url(), "--names",
                                 namesFile(names)}),
                   100, 20);
@@ -194,6 +195,7 @@ void TestBoard::followsTheService()
     }),
              qPrintable(pane.last()));
     QVERIFY2(pane.waitFor("在线 3    离线或隐身 0    未查询 2    共 5 个座席"), qPrintable(pane.last()));
+    QVERIFY2(pane.last().contains(QRegularExpression("\\n早班 张三\\s+seat01\\s+在线")), qPrintable(pane.last()));
     QVERIFY2(pane.waitFor([](const QString& screen) {
         return RowOf(screen, "seat03").contains(QRegularExpression("未查询\\s+\\d+ 秒"));
     }),
@@ -241,7 +243,9 @@ void TestBoard::followsTheService()
 
     // Too narrow for the long name: cut at its column, the state still beside it.
     pane.resize(50, 14);
-    QVERIFY2(pane.waitFor([](const QString& screen) { return RowOf(screen, "客服小王").contains("…  在线"); }),
+    QVERIFY2(pane.waitFor([](const QString& screen) {
+        return RowOf(screen, "客服小王").contains(QRegularExpression("…\\s+在线"));
+    }),
              qPrintable(pane.last()));
     QVERIFY(!pane.last().contains(LongName));
     for (const QString& line : pane.last().split('\n')) {
