@@ -6,11 +6,13 @@
 #include "core/CorvellaCodeMessage.h"
 #include "core/Utf16Text.h"
 
-std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer)
+std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer, std::string_view label)
 {
     JsonObject object;
-    object.add("name", name)
-        .add("state", StateName(answer.state))
+    object.add("name", name);
+    if (!label.empty())
+        object.add("label", label);
+    object.add("state", StateName(answer.state))
         .add("text", Utf16ToUtf8(PresenceTooltip(answer.state)));
     if (!answer.reason.empty())
         object.add("reason", PrintableText(answer.reason));

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view SeeHelp = " (用 --help 查看用法)";
 
 // The options that have no short form.
-enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption, WatchOption, IntervalOption };
+enum : int { TimeoutOption = 256, BaseOption, JobsOption, NamesOption, JsonOption, WatchOption, IntervalOption, BoardOption };
 
 // What getopt_long returns for a name, in its place among the options.
 constexpr int NameArgument = 1;
@@ -33,6 +33,7 @@ constexpr option LongOptions[] = {
     {"query", no_argument, nullptr, 'q'},
     {"watch", no_argument, nullptr, WatchOption},
     {"interval", required_argument, nullptr, IntervalOption},
+    {"board", no_argument, nullptr, BoardOption},
     {"timeout", required_argument, nullptr, TimeoutOption},
     {"base", required_argument, nullptr, BaseOption},
     {"jobs", required_argument, nullptr, JobsOption},
@@ -235,6 +236,9 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
         case JsonOption:
             line.json = true;
             break;
+        case BoardOption:
+            line.board = true;
+            break;
         case ':':
             return Refuse(Spelling(optopt, argv[optind - 1]) + " 后面缺少值");
         default:
@@ -253,6 +257,10 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
         return Refuse(LongName(*queryOption) + " 只能与 --query 或 --watch 一起使用");
     if (line.mode != CommandMode::Watch && intervalOption)
         return Refuse("--interval 只能与 --watch 一起使用");
+    if (line.board && line.mode != CommandMode::Watch)
+        return Refuse("--board 只能与 --watch 一起使用");
+    if (line.board && line.json)
+        return Refuse("--board 不能与 --json 一起使用");
     if (line.namesFile && !line.names.empty())
         return Refuse("--names 不能与用户名参数一起使用");
     if (!line.namesFile && line.names.empty())
@@ -283,12 +291,14 @@ std::string CommandLineUsage()
           "                用户名...\n"
           "      查询用户现在是否在线, 打印 \"当前在线\", \"当前离线或隐身\" 或 \"未查询\"\n"
           "  corvella-code --watch [--interval 秒数] [--timeout 秒数] [--jobs 数目]\n"
-          "                [--base 地址] [--json] 用户名...\n"
-          "      每轮查询每个用户一次, 先打印各自的状态, 之后只打印变化\n"
+          "                [--base 地址] [--json | --board] 用户名...\n"
+          "      每轮查询每个用户一次, 先打印各自的状态, 之后只打印变化;\n"
+          "      --board 在终端里画出全屏的座席看板\n"
           "  corvella-code ... --names 文件\n"
           "      用户名从文件中读取, 每行一个 (UTF-8, 换行为 LF 或 CRLF, 至多 "
         + to_string(NameList::MostFileBytes >> 20)
         + " MiB);\n"
+          "      跳过空行和以 # 开头的注释行; 制表符后是该用户的标注;\n"
           "      文件为 - 时读标准输入\n"
           "  corvella-code --help | --version\n"
           "      打印本说明或版本\n"
@@ -305,6 +315,8 @@ std::string CommandLineUsage()
           "      --interval 秒数 --watch 每轮查询的间隔, 1 到 "
         + to_string(LongestIntervalSeconds) + " (默认: " + to_string(DefaultIntervalSeconds)
         + ")\n"
+          "      --board         --watch 在终端里画座席看板 (q 退出, s 排序, / 筛选,\n"
+          "                      r 重读名单); 管道和文件请用不带 --board 的 --watch\n"
           "      --timeout 秒数  每次查询最多等待的整数秒数, 1 到 "
         + to_string(LongestTimeoutSeconds) + " (默认: " + to_string(DefaultQueryTimeoutSeconds)
         + ")\n"
@@ -316,7 +328,7 @@ std::string CommandLineUsage()
         + Utf16ToUtf8(PresenceBaseUrl)
         + ")\n"
           "      --names 文件    从文件读取用户名, - 为标准输入\n"
-          "      --json          每个用户名打印一行 JSON (JSON Lines)\n"
+          "      --json          每个用户名打印一行 JSON (JSON Lines), 有标注时带 \"label\"\n"
           "  -h, --help          打印本说明\n"
           "  -V, --version       打印版本\n"
           "  --                  其后的参数都是用户名, 即使以 \"-\" 开头\n"
@@ -337,7 +349,9 @@ std::string CommandLineUsage()
         + to_string(ExitCode::Online) + " 都有回答 (在线或离线), " + to_string(ExitCode::Unknown)
         + " 有的没有回答.\n"
           "--watch 被 Ctrl-C 或 SIGTERM 结束时如同被该信号结束 (shell 看到 130 或 143);\n"
-          "收到 SIGHUP 时重新读取 --names 给出的文件.\n";
+          "收到 SIGHUP 时在下一轮开始时重新读取 --names 给出的普通文件.\n"
+          "--watch 在一轮没有任何回答时只打印一行服务停了的消息 (用户名一栏为空,\n"
+          "JSON 为 \"service\":\"down\"), 恢复时再打印一行 (\"service\":\"up\").\n";
 }
 
 std::string CommandLineVersion()

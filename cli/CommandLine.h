@@ -24,6 +24,8 @@ struct CommandLine {
     // "-" for standard input.
     std::optional<std::string> namesFile;
     bool json = false;
+    // --watch drawn as a full-screen board.
+    bool board = false;
     // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
     int timeoutSeconds = DefaultQueryTimeoutSeconds;
     int jobs = DefaultJobs;

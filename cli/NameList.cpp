@@ -39,17 +39,28 @@ std::string SourceSubject(std::string_view path)
     return path == StandardInput ? SourceName(path) : SourceName(path) + " ";
 }
 
-// The whole list, or why not: opened as any file is (a FIFO waits for its writer, as a
-// process substitution needs), and read to at most one byte more than MostFileBytes.
-std::variant<std::string, CommandLineError> ReadList(std::string_view path)
+// The whole list, or why not, read to at most one byte more than MostFileBytes.
+std::variant<std::string, CommandLineError> ReadList(std::string_view path, NameList::Source source)
 {
-    const FileDescriptor file(path == StandardInput ? -1 : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (path != StandardInput && !file.isOpen())
-        return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(errno));
-    FileResult<std::string> read
-        = ReadBounded(path == StandardInput ? STDIN_FILENO : file.get(), NameList::MostFileBytes);
+    FileResult<std::string> read = std::string();
+    if (path == StandardInput) {
+        read = ReadBounded(STDIN_FILENO, NameList::MostFileBytes);
+    } else if (source == NameList::Source::RegularFile) {
+        read = ReadRegularFileAt(AT_FDCWD, std::string(path).c_str(), NameList::MostFileBytes, FileOwner::Anyone,
+                                 LastLink::Follow);
+        // Opening is most of what can fail for a regular file.
+        if (!read && read.error().kind == FileError::Kind::System)
+            return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(read.error().error));
+    } else {
+        const FileDescriptor file(open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            return Refuse("无法打开" + SourceName(path) + ": " + SystemErrorText(errno));
+        read = ReadBounded(file.get(), NameList::MostFileBytes);
+    }
     if (read)
         return std::move(read).value();
+    if (read.error().kind == FileError::Kind::NotARegularFile)
+        return Refuse(SourceSubject(path) + "不是普通文件");
     if (read.error().kind == FileError::Kind::TooLarge)
         return Refuse(SourceSubject(path) + "超过 " + std::to_string(NameList::MostFileBytes >> 20) + " MiB");
     return Refuse("无法读取" + SourceName(path) + ": " + SystemErrorText(read.error().error));
@@ -93,19 +104,17 @@ void NameList::append(std::string_view name)
     ++m_count;
 }
 
-// The names are moved down over what they came with (line breaks, byte-order marks) inside
-// the buffer they were read into.
-std::variant<NameList, CommandLineError> NameList::read(std::string_view path)
+// The names are moved down over what they came with (line breaks, byte-order marks, comments)
+// inside the buffer they were read into.
+std::variant<NameList, CommandLineError> NameList::read(std::string_view path, Source source)
 {
-    auto read = ReadList(path);
+    auto read = ReadList(path, source);
     if (auto* error = std::get_if<CommandLineError>(&read))
         return std::move(*error);
     NameList names;
     names.m_text = std::get<std::string>(std::move(read));
     std::string& text = names.m_text;
     std::size_t kept = 0;
-    // A blank line refuses the list only once a name follows it.
-    std::size_t firstBlankLine = 0;
     std::size_t lineNumber = 0;
     for (std::size_t at = 0; at < text.size();) {
         ++lineNumber;
@@ -116,19 +125,24 @@ std::variant<NameList, CommandLineError> NameList::read(std::string_view path)
             line.remove_suffix(1);
         if (line.starts_with(ByteOrderMark))
             line.remove_prefix(ByteOrderMark.size());
-        if (line.empty()) {
-            firstBlankLine = firstBlankLine ? firstBlankLine : lineNumber;
+        if (line.empty() || line.starts_with('#'))
             continue;
-        }
-        const auto refuseLine = [&](std::size_t number, std::string_view why) {
-            return Refuse(SourceSubject(path) + "第 " + std::to_string(number) + " 行" + std::string(why));
+        const auto refuseLine = [&](std::string_view why) {
+            return Refuse(SourceSubject(path) + "第 " + std::to_string(lineNumber) + " 行" + std::string(why));
         };
-        if (firstBlankLine)
-            return refuseLine(firstBlankLine, "是空行");
-        if (const std::optional<std::string> why = fault(line))
-            return refuseLine(lineNumber, *why);
-        std::memmove(text.data() + kept, line.data(), line.size());
-        kept += line.size();
+        const std::size_t tab = line.find('\t');
+        const std::string_view name = line.substr(0, tab);
+        const std::string_view label = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+        if (name.empty())
+            return refuseLine("的用户名是空的");
+        if (const std::optional<std::string> why = fault(name))
+            return refuseLine(*why);
+        if (const std::optional<std::string> why = fault(label))
+            return refuseLine("的标注" + *why);
+        // A tab with nothing after it gives no label.
+        const std::string_view entry = label.empty() ? name : line;
+        std::memmove(text.data() + kept, entry.data(), entry.size());
+        kept += entry.size();
         // The last line may end the buffer without a line break to overwrite.
         if (kept < text.size())
             text[kept] = '\0';

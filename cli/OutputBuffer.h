@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,9 @@
 // The first failure stops all writing and is kept, to be reported once.
 class OutputBuffer {
 public:
+    // Waits until the descriptor can take a piece without blocking; false to stop writing.
+    using Ready = std::function<bool(int descriptor)>;
+
     explicit OutputBuffer(int descriptor);
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -25,6 +29,11 @@ public:
     // Writes out whatever is held; the last call before the program ends, and the call after
     // each line that must be seen at once.
     bool flush();
+    // Writes out what is held and text, a piece at a time, each piece once ready says so and
+    // no larger than a pipe takes whole when it has room (PIPE_BUF): so a reader that stopped
+    // reading holds the writer in ready's wait, not in the system. False when ready says stop
+    // (the rest is dropped) or writing failed.
+    bool writeWhenReady(std::string_view text, const Ready& ready);
     // The message that says why writing failed; empty while nothing has.
     std::string failure() const;
     // Writing failed because the reader went away (EPIPE).

@@ -52,6 +52,12 @@ const sigset_t& ProcessSignals::waitMask() const
     return m_waitMask;
 }
 
+void ProcessSignals::stopAsTheyWould()
+{
+    for (const int number : {SIGINT, SIGTERM})
+        signal(number, SIG_DFL);
+}
+
 void ProcessSignals::endAsStopSignal() const
 {
     const int number = StopSignal;

@@ -19,6 +19,9 @@ public:
 
     // The mask to wait under: the one from before, these three let through.
     const sigset_t& waitMask() const;
+    // SIGINT and SIGTERM end the process, however it was started (a shell's & ignores
+    // SIGINT): for what a watch does before it takes them, its first list's read.
+    static void stopAsTheyWould();
     // Ends the process as the stop signal would have, had nothing caught it.
     [[noreturn]] void endAsStopSignal() const;
 

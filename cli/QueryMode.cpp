@@ -13,24 +13,30 @@
 #include <cstdio>
 #include <vector>
 
-std::string StatusAddressOf(const CommandLine& line, std::string_view name)
+std::string StatusAddressOf(const std::u16string& base, std::string_view name)
 {
-    return Utf16ToUtf8(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
+    return Utf16ToUtf8(StatusImageAddress(base, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
 }
 
 int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl)
 {
     const bool several = line.names.size() > 1;
-    const std::vector<std::string_view> names(line.names.begin(), line.names.end());
+    const std::vector<NameList::Iterator> names = [&] {
+        std::vector<NameList::Iterator> entries;
+        entries.reserve(line.names.size());
+        for (auto entry = line.names.begin(); entry != line.names.end(); ++entry)
+            entries.push_back(entry);
+        return entries;
+    }();
     PresenceState lastState = PresenceState::Unknown;
     bool allAnswered = true;
     bool printed = true;
     InputOrder inInputOrder([&](std::size_t index, const PresenceAnswer& answer) {
-        const std::string_view name = names[index];
+        const std::string_view name = *names[index];
         lastState = answer.state;
         allAnswered = allAnswered && answer.state != PresenceState::Unknown;
         if (line.json)
-            return printed = PrintNow(out, AnswerJsonLine(name, answer));
+            return printed = PrintNow(out, AnswerJsonLine(name, answer, names[index].label()));
         printed = PrintNow(out, Utf16ToUtf8(PresenceTooltip(answer.state)) + "\n");
         if (printed)
             std::fputs(AnswerReasonLine(name, several, answer).c_str(), stderr);
@@ -40,8 +46,8 @@ int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<Curl
     if (const auto* api = std::get_if<CurlApi>(&curl)) {
         std::vector<std::string> addresses;
         addresses.reserve(line.names.size());
-        for (const std::string_view name : names)
-            addresses.push_back(StatusAddressOf(line, name));
+        for (const std::string_view name : line.names)
+            addresses.push_back(StatusAddressOf(line.presenceBaseUrl, name));
         RunStatusQueries(*api, addresses, line.jobs, std::chrono::seconds(line.timeoutSeconds),
                          [&](std::size_t index, const StatusLoad& result) {
                              return inInputOrder.deliver(index, AnswerOf(result, line.timeoutSeconds));

@@ -1,14 +1,12 @@
 #include "cli/SeatWatch.h"
 
-#include "cli/JsonObject.h"
-#include "core/PrintableText.h"
+#include "cli/QueryMode.h"
 #include "cli/StatusAnswer.h"
 #include "core/CorvellaCodeMessage.h"
-#include "core/Utf16Text.h"
 #include "presence/StatusQueryBatch.h"
 
 #include <algorithm>
-#include <ctime>
+#include <numeric>
 
 namespace {
 
@@ -20,21 +18,6 @@ constexpr std::chrono::seconds LongestDownPause{600};
 // A wait with nothing else to end it; a signal still does.
 constexpr std::chrono::milliseconds LongestWait{std::chrono::hours(24)};
 
-// 2026-12-18T09:30:05+08:00
-std::string LocalIsoTime(std::chrono::system_clock::time_point at)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[64];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string stamped(text, length);
-    // strftime gives +0800.
-    if (stamped.size() >= 5)
-        stamped.insert(stamped.size() - 2, ":");
-    return stamped;
-}
-
 std::chrono::milliseconds WaitUntil(std::chrono::steady_clock::time_point due, std::chrono::steady_clock::time_point now)
 {
     // Rounded up, so a wait never ends just before what it waits for.
@@ -43,10 +26,10 @@ std::chrono::milliseconds WaitUntil(std::chrono::steady_clock::time_point due, s
 
 } // namespace
 
-SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, std::vector<WatchedName> names,
-                     OutputBuffer& out, WatchClock& clock, Note note)
+SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, NameList names, WatchSink& sink,
+                     WatchClock& clock, Note note)
     : m_settings(settings)
-    , m_out(out)
+    , m_sink(sink)
     , m_clock(clock)
     , m_note(std::move(note))
     , m_loads(curl, *this)
@@ -56,19 +39,18 @@ SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, std::ve
 
 WatchEnd SeatWatch::run(WatchSignals& signals, const Reread& reread)
 {
+    m_reread = &reread;
     m_firstLines.emplace([this](std::size_t seat, const PresenceAnswer& answer) {
-        return printLine(seat, answer, std::nullopt);
+        return tell(seat, answer, std::nullopt);
     });
     startRound(m_clock.now());
     for (;;) {
-        if (m_outputFailed)
-            return WatchEnd::OutputFailed;
         if (signals.stopRequested())
             return WatchEnd::Stopped;
-        if (signals.takeReread()) {
-            if (std::optional<std::vector<WatchedName>> names = reread())
-                m_nextNames = std::move(names);
-        }
+        if (m_sinkFull)
+            return WatchEnd::OutputFailed;
+        if (signals.takeReread() && reread.asked())
+            m_rereadWanted = true;
         if (!m_roundOpen && m_clock.now() >= m_nextRound)
             startRound(m_clock.now());
         startDue();
@@ -77,6 +59,21 @@ WatchEnd SeatWatch::run(WatchSignals& signals, const Reread& reread)
         else
             waitOnce();
     }
+}
+
+std::size_t SeatWatch::seatCount() const
+{
+    return m_seats.size();
+}
+
+WatchSink::Seat SeatWatch::seat(std::size_t index) const
+{
+    const Seat& seat = m_seats[index];
+    const NameList::Iterator entry = m_names.at(seat.at);
+    std::optional<PresenceState> state;
+    if (seat.shown)
+        state = PresenceState(seat.shown - 1);
+    return {index, *entry, entry.label(), state, seat.since};
 }
 
 void SeatWatch::watchSocket(curl_socket_t socket, int what)
@@ -98,7 +95,7 @@ void SeatWatch::watchTimer(long milliseconds)
 void SeatWatch::loadFinished(std::size_t seat, const StatusLoad& load)
 {
     --m_inFlight;
-    const PresenceAnswer answer = AnswerOf(load, m_settings.timeoutSeconds);
+    PresenceAnswer answer = AnswerOf(load, m_settings.timeoutSeconds);
     Seat& asked = m_seats[seat];
     // One lost answer does not make a seat flap; a probe of a service that is down is not repeated.
     if (answer.state == PresenceState::Unknown && !m_probe && asked.failures < RetriesBeforeUnknown) {
@@ -107,11 +104,32 @@ void SeatWatch::loadFinished(std::size_t seat, const StatusLoad& load)
         return;
     }
     asked.failures = 0;
+    if (!m_anyAnswered) {
+        if (answer.state == PresenceState::Unknown) {
+            m_held.push_back({seat, std::move(answer.reason)});
+            return;
+        }
+        // The service answers: what failed before in this round was the seats' own.
+        m_anyAnswered = true;
+        if (m_probe && !m_sink.serviceUp(m_clock.wallNow()))
+            m_sinkFull = true;
+        for (HeldFailure& held : m_held)
+            settle(held.seat, {PresenceState::Unknown, std::move(held.reason)});
+        m_held.clear();
+    }
     settle(seat, answer);
 }
 
 void SeatWatch::startRound(TimePoint at)
 {
+    // Read only now, so that two lists are never held longer than the swap.
+    if (std::exchange(m_rereadWanted, false)) {
+        if (std::optional<NameList> names = m_reread->read()) {
+            replaceNames(std::move(*names));
+            if (!m_sink.listReplaced(m_seats.size()))
+                m_sinkFull = true;
+        }
+    }
     m_roundOpen = true;
     m_roundStart = at;
     m_roundSize = m_probe ? 1 : m_seats.size();
@@ -148,7 +166,8 @@ void SeatWatch::startDue()
             return;
         }
         ++m_inFlight;
-        m_loads.start(seat, m_seats[seat].name.statusAddress, std::chrono::seconds(m_settings.timeoutSeconds));
+        m_loads.start(seat, StatusAddressOf(m_settings.presenceBaseUrl, *m_names.at(m_seats[seat].at)),
+                      std::chrono::seconds(m_settings.timeoutSeconds));
     }
 }
 
@@ -167,6 +186,8 @@ void SeatWatch::endRound()
             m_note(CorvellaCodeMessage("这一轮每个用户名都没有得到回答, 服务像是停了: 暂停查询整份名单, "
                                        "之后隔一段时间 (每次加倍, 最长 10 分钟) 只试一个用户名"));
             m_downPause = m_settings.interval;
+            if (!m_sink.serviceDown(m_clock.wallNow(), m_held.empty() ? std::string() : m_held.back().reason))
+                m_sinkFull = true;
         }
         m_downPause = std::min(m_downPause * 2, std::max(m_settings.interval, LongestDownPause));
         m_probe = m_probe ? (*m_probe + 1) % m_seats.size() : 0;
@@ -185,10 +206,9 @@ void SeatWatch::endRound()
         }
         m_nextRound = std::max(due, now);
     }
-    if (m_nextNames) {
-        replaceNames(std::move(*m_nextNames));
-        m_nextNames.reset();
-    }
+    m_held.clear();
+    if (!m_sink.roundEnded(m_clock.wallNow(), wallTime(m_nextRound)))
+        m_sinkFull = true;
 }
 
 std::optional<SeatWatch::TimePoint> SeatWatch::nextDue() const
@@ -231,55 +251,57 @@ void SeatWatch::waitOnce()
 
 void SeatWatch::settle(std::size_t seat, const PresenceAnswer& answer)
 {
-    m_anyAnswered = m_anyAnswered || answer.state != PresenceState::Unknown;
     Seat& settled = m_seats[seat];
-    const std::optional<PresenceState> previous = settled.shown;
-    settled.shown = answer.state;
+    const std::optional<PresenceState> previous = settled.shown
+        ? std::optional(PresenceState(settled.shown - 1))
+        : std::nullopt;
+    if (previous == answer.state)
+        return;
+    settled.shown = std::uint8_t(int(answer.state) + 1);
+    settled.since = m_clock.wallNow();
     if (!previous && m_firstLines)
         m_firstLines->deliver(seat, answer);
-    else if (previous != answer.state)
-        printLine(seat, answer, previous);
+    else
+        tell(seat, answer, previous);
 }
 
-bool SeatWatch::printLine(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous)
+bool SeatWatch::tell(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous)
 {
-    const std::string time = LocalIsoTime(m_clock.wallNow());
-    const std::string& name = m_seats[seat].name.name;
-    const std::string text = Utf16ToUtf8(PresenceTooltip(answer.state));
-    std::string line;
-    if (m_settings.json) {
-        JsonObject object;
-        object.add("time", time).add("name", name).add("state", StateName(answer.state));
-        if (previous)
-            object.add("previous", StateName(*previous));
-        object.add("text", text);
-        if (!answer.reason.empty())
-            object.add("reason", PrintableText(answer.reason));
-        line = object.line();
-    } else {
-        line = time + "\t" + PrintableText(name) + "\t" + text;
-        if (!answer.reason.empty())
-            line += "\t" + PrintableText(answer.reason);
-        line += "\n";
-    }
-    if (!m_out.write(line) || !m_out.flush())
-        m_outputFailed = true;
-    return !m_outputFailed;
+    if (!m_sink.seatChanged(m_clock.wallNow(), this->seat(seat), previous, answer.reason))
+        m_sinkFull = true;
+    return !m_sinkFull;
 }
 
-void SeatWatch::replaceNames(std::vector<WatchedName> names)
+void SeatWatch::replaceNames(NameList names)
 {
     // A seat that stays keeps what it showed; a new one starts with its first state line.
-    std::map<std::string_view, std::optional<PresenceState>> shown;
-    for (const Seat& seat : m_seats)
-        shown.emplace(seat.name.name, seat.shown);
+    // Found by name through the old seats in name order, which costs a number a seat.
+    std::vector<std::uint32_t> byName(m_seats.size());
+    std::iota(byName.begin(), byName.end(), std::uint32_t(0));
+    const auto nameOf = [this](std::uint32_t seat) { return *m_names.at(m_seats[seat].at); };
+    std::sort(byName.begin(), byName.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
     std::vector<Seat> seats;
     seats.reserve(names.size());
-    for (WatchedName& name : names) {
-        const auto found = shown.find(name.name);
-        seats.push_back({std::move(name), found == shown.end() ? std::nullopt : found->second, 0});
+    for (auto entry = names.begin(); entry != names.end(); ++entry) {
+        Seat seat;
+        seat.at = std::uint32_t(names.offset(entry));
+        const auto found = std::lower_bound(byName.begin(), byName.end(), *entry,
+                                            [&](std::uint32_t old, std::string_view name) { return nameOf(old) < name; });
+        if (found != byName.end() && nameOf(*found) == *entry) {
+            seat.shown = m_seats[*found].shown;
+            seat.since = m_seats[*found].since;
+        }
+        seats.push_back(seat);
     }
+    byName = {};
     m_seats = std::move(seats);
+    m_names = std::move(names);
     if (m_probe && *m_probe >= m_seats.size())
         m_probe = 0;
+}
+
+WatchSink::WallTime SeatWatch::wallTime(TimePoint at)
+{
+    return m_clock.wallNow() + std::chrono::duration_cast<WatchSink::WallTime::duration>(at - m_clock.now());
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "cli/InputOrder.h"
-#include "cli/OutputBuffer.h"
+#include "cli/NameList.h"
 #include "cli/WatchClock.h"
 #include "cli/WatchSignals.h"
+#include "cli/WatchSink.h"
 #include "presence/CurlApi.h"
 #include "presence/StatusLoads.h"
 
 #include <poll.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,51 +19,64 @@
 #include <string_view>
 #include <vector>
 
-struct WatchedName {
-    std::string name;
-    std::string statusAddress;
-};
-
 struct WatchSettings {
     std::chrono::seconds interval{60};
     int jobs = 4;
     int timeoutSeconds = 10;
-    bool json = false;
+    // The service's scheme and host, as --base gives it.
+    std::u16string presenceBaseUrl;
 };
 
 enum class WatchEnd { Stopped, OutputFailed };
 
-// Asks for every name once a round and prints a line for each name's first state and for
-// each change after it. A round's requests are spread evenly over the interval, at most
-// jobs at a time; a round that runs longer than the interval is followed by the next at
-// once, never overlapped, and one late by more than a hundredth of the interval is said once. A name whose query fails is asked again after 1 s and then 2 s
-// before it counts as not known. A round in which no name got an answer takes the service
-// as down: from then on one name at a time is tried, after pauses that double up to ten
-// minutes (or the interval, if longer), until one answers and full rounds resume at once.
+// Asks for every name once a round and tells the sink each name's first state and each
+// change after it. A round's requests are spread evenly over the interval, at most jobs at
+// a time; a round that runs longer than the interval is followed by the next at once,
+// never overlapped, and one late by more than a hundredth of the interval is said once. A
+// name whose query fails is asked again after 1 s and then 2 s before it counts as not
+// known. A round in which no name got an answer takes the service as down, told once
+// instead of each seat's failure: from then on one name at a time is tried, after pauses
+// that double up to ten minutes (or the interval, if longer), until one answers, the
+// service is told up and full rounds resume at once. Seats keep their state meanwhile.
 class SeatWatch final : private StatusLoads::Client {
 public:
     // A one-line message for stderr, made by CorvellaCodeMessage, without its line break.
     using Note = std::function<void(std::string_view message)>;
-    // The names to watch from the next round on; nothing keeps the current list.
-    using Reread = std::function<std::optional<std::vector<WatchedName>>()>;
+    // What SIGHUP asks for: asked() at once, false when there is no list to read again;
+    // read() when the next round starts, the names to watch from then on or none.
+    struct Reread {
+        std::function<bool()> asked;
+        std::function<std::optional<NameList>()> read;
+    };
 
-    SeatWatch(const CurlApi& curl, const WatchSettings& settings, std::vector<WatchedName> names, OutputBuffer& out,
-              WatchClock& clock, Note note);
+    SeatWatch(const CurlApi& curl, const WatchSettings& settings, NameList names, WatchSink& sink, WatchClock& clock,
+              Note note);
 
-    // Until signals ask to stop or a line cannot be written.
+    // Until signals ask to stop or the sink can take no more.
     WatchEnd run(WatchSignals& signals, const Reread& reread);
+
+    std::size_t seatCount() const;
+    WatchSink::Seat seat(std::size_t index) const;
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
+    // Small, for lists of millions: the name and label stay in the list's text.
     struct Seat {
-        WatchedName name;
-        std::optional<PresenceState> shown;
-        int failures = 0;
+        WatchSink::WallTime since;
+        std::uint32_t at = 0;
+        std::uint8_t failures = 0;
+        // A PresenceState plus one, or 0 before the first.
+        std::uint8_t shown = 0;
     };
     struct Retry {
         TimePoint due;
         std::size_t seat;
+    };
+    // A failure not told while no name of the round has answered: it may be the service's.
+    struct HeldFailure {
+        std::size_t seat;
+        std::string reason;
     };
 
     void watchSocket(curl_socket_t socket, int what) override;
@@ -76,15 +91,18 @@ private:
     std::optional<TimePoint> nextDue() const;
     void waitOnce();
     void settle(std::size_t seat, const PresenceAnswer& answer);
-    bool printLine(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous);
-    void replaceNames(std::vector<WatchedName> names);
+    bool tell(std::size_t seat, const PresenceAnswer& answer, std::optional<PresenceState> previous);
+    void replaceNames(NameList names);
+    WatchSink::WallTime wallTime(TimePoint at);
 
     const WatchSettings m_settings;
-    OutputBuffer& m_out;
+    WatchSink& m_sink;
     WatchClock& m_clock;
     Note m_note;
+    NameList m_names;
     std::vector<Seat> m_seats;
-    std::optional<std::vector<WatchedName>> m_nextNames;
+    const Reread* m_reread = nullptr;
+    bool m_rereadWanted = false;
     // The first round's first lines come in input order.
     std::optional<InputOrder> m_firstLines;
 
@@ -94,6 +112,7 @@ private:
     std::size_t m_roundSize = 0;
     std::size_t m_nextSlot = 0;
     bool m_anyAnswered = false;
+    std::vector<HeldFailure> m_held;
     std::vector<Retry> m_retries;
     int m_inFlight = 0;
 
@@ -101,7 +120,7 @@ private:
     std::optional<std::size_t> m_probe;
     std::chrono::seconds m_downPause{0};
     bool m_overrunSaid = false;
-    bool m_outputFailed = false;
+    bool m_sinkFull = false;
 
     std::map<curl_socket_t, short> m_sockets;
     std::vector<pollfd> m_polled;

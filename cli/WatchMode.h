@@ -10,11 +10,16 @@
 #include <string>
 #include <variant>
 
-enum class WatchOutcome { Stopped, OutputFailed, NoQueryModule };
+class SeatBoard;
 
-// --watch for the names of line, until signals stop it or output fails. SIGHUP reads a
+// Quit: the board's q.
+enum class WatchOutcome { Stopped, Quit, OutputFailed, NoQueryModule };
+
+// --watch for the names of line (taken from it, for a list of millions is held once), until signals stop it or output fails. SIGHUP reads a
 // --names file again (the new list from the next round on); with names as arguments or
 // from standard input it says there is nothing to read again. Messages go to note. A
 // reader that went away ends it without a message; any other output failure says why.
-WatchOutcome RunWatch(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
-                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note);
+// With a board, the watch is told to it instead of printed as lines.
+WatchOutcome RunWatch(CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl,
+                      WatchClock& clock, WatchSignals& signals, const SeatWatch::Note& note,
+                      SeatBoard* board = nullptr);

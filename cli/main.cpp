@@ -1,9 +1,11 @@
+#include "cli/BoardMode.h"
 #include "cli/CommandLine.h"
 #include "cli/GenerationOutput.h"
 #include "cli/OutputBuffer.h"
 #include "cli/PrintNow.h"
 #include "cli/ProcessSignals.h"
 #include "cli/QueryMode.h"
+#include "cli/SeatBoard.h"
 #include "cli/StandardDescriptors.h"
 #include "cli/SystemWatchClock.h"
 #include "cli/WatchMode.h"
@@ -14,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 int main(int argc, char** argv)
@@ -30,6 +34,8 @@ int main(int argc, char** argv)
         return PrintNow(out, line.mode == CommandMode::Help ? CommandLineUsage() : CommandLineVersion())
             ? ExitCode::Ok
             : ExitCode::Output;
+    if (line.mode == CommandMode::Watch)
+        ProcessSignals::stopAsTheyWould();
     if (line.namesFile) {
         auto read = NameList::read(*line.namesFile);
         if (const auto* error = std::get_if<CommandLineError>(&read)) {
@@ -44,14 +50,24 @@ int main(int argc, char** argv)
         std::_Exit(RunQuery(line, out, LoadCurlApi()));
     }
     if (line.mode == CommandMode::Watch) {
+        if (line.board) {
+            if (const std::optional<std::string> fault = SeatBoard::terminalFault()) {
+                std::fprintf(stderr, "%s\n", fault->c_str());
+                return ExitCode::Usage;
+            }
+        }
         ProcessSignals signals;
         SystemWatchClock clock(signals.waitMask());
         const auto note = [](std::string_view message) {
             std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
         };
-        switch (RunWatch(line, out, LoadCurlApi(), clock, signals, note)) {
+        const WatchOutcome outcome = line.board ? RunBoard(line, out, LoadCurlApi(), clock, signals)
+                                                : RunWatch(line, out, LoadCurlApi(), clock, signals, note);
+        switch (outcome) {
         case WatchOutcome::Stopped:
             signals.endAsStopSignal();
+        case WatchOutcome::Quit:
+            std::_Exit(ExitCode::Ok);
         case WatchOutcome::OutputFailed:
             std::_Exit(ExitCode::Output);
         case WatchOutcome::NoQueryModule:

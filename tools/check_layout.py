@@ -20,6 +20,7 @@ import tempfile
 
 OURS = re.compile(r'^\s*#\s*include\s+"([^"]+/[^"]+)"', re.M)
 SYSTEM = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
+SYSTEM_HEADERS = pathlib.Path("/usr/include")
 COMPILED = {"EXECUTABLE", "STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
 
 
@@ -186,11 +187,20 @@ def check(targets, texts, system_libraries, source, qt_headers):
     # Headers of the libraries outside Qt lie in the system's include folder, for which the code
     # model names no include folder: each such library is wrapped by the one folder that
     # includes its headers, and the others reach it through that folder's headers.
+    # A header the system also keeps in a library's own folder (<curses.h> beside
+    # <ncursesw/curses.h>) is that library's too.
+    def library_of(header):
+        if "/" in header:
+            return header.split("/")[0] if header.split("/")[0] in system_libraries else None
+        return next((library for library in sorted(system_libraries)
+                     if (SYSTEM_HEADERS / library / header).is_file()), None)
+
     wrapping = {}
     for path, text in texts.items():
         for header in SYSTEM.findall(text):
-            if header.split("/")[0] in system_libraries and "/" in header:
-                wrapping.setdefault(header.split("/")[0], set()).add(owner[path].folder)
+            library = library_of(header)
+            if library:
+                wrapping.setdefault(library, set()).add(owner[path].folder)
     for library, wrappers in sorted(wrapping.items()):
         if len(wrappers) > 1:
             faults.append(f"<{library}/...> is included in {', '.join(f'{f}/' for f in sorted(wrappers))}: "

@@ -4,6 +4,9 @@
 // slept), and how long a change at the service takes to be printed. The service is the
 // tests' loopback server on a thread of its own; only the child program is measured.
 // BENCH_WATCH_ROUNDS and BENCH_WATCH_INTERVAL change the 20 rounds of 5 s. Needs no display.
+// WatchRounds/1 is the same watch drawn as a board (--board) on a pseudo-terminal of 40 lines
+// that this process reads, beside WatchRounds/0: board_cpu_ratio is its CPU per name per round
+// over the plain watch's.
 #include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/CorvellaCodeRun.h"
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,31 @@ const QByteArray Changing = "seat5000";
 
 LoopbackHttpServer* Service = nullptr;
 long StatusRequests = 0;
+// The plain watch's CPU per name per round, for the board's ratio.
+double PlainCpuPerNameRound = 0;
+
+// argv on a pseudo-terminal of 40 x 120 as its standard streams, read through child.output.
+bool StartOnTerminal(const std::vector<std::string>& argv, StartedChild& child)
+{
+    const winsize size{40, 120, 0, 0};
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        std::vector<char*> arguments;
+        for (const std::string& argument : argv)
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    child.pid = pid;
+    child.output = terminal;
+    return true;
+}
 
 int EnvironmentNumber(const char* name, int fallback)
 {
@@ -94,6 +124,7 @@ void QueryPerName(benchmark::State& state)
 
 void WatchRounds(benchmark::State& state)
 {
+    const bool board = state.range(0) == 1;
     const int rounds = EnvironmentNumber("BENCH_WATCH_ROUNDS", 20);
     const int interval = EnvironmentNumber("BENCH_WATCH_INTERVAL", 5);
     const QTemporaryDir folder;
@@ -107,9 +138,11 @@ void WatchRounds(benchmark::State& state)
         StatusRequests = 0;
         const auto start = std::chrono::steady_clock::now();
         StartedChild child;
-        if (!StartChild(
-                {CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text, "--base", base, "--names", list},
-                errors, false, child)) {
+        std::vector<std::string> argv{CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text,
+                                      "--base",              base,      "--names",    list};
+        if (board)
+            argv.insert(argv.begin() + 2, "--board");
+        if (!(board ? StartOnTerminal(argv, child) : StartChild(argv, errors, false, child))) {
             state.SkipWithError("corvella-code did not start");
             return;
         }
@@ -131,6 +164,9 @@ void WatchRounds(benchmark::State& state)
             char buffer[4096];
             for (ssize_t got; (got = read(child.output, buffer, sizeof buffer)) > 0;)
                 printed.append(buffer, std::size_t(got));
+            // The board's screen is only drained.
+            if (board)
+                printed.clear();
             if (changed && changeShownAfter < 0 && printed.find(Changing.toStdString() + "\t当前离线或隐身") != std::string::npos)
                 changeShownAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - *changed).count();
             // Round k is over once its last name is asked and answered: the first request of the next.
@@ -179,13 +215,17 @@ void WatchRounds(benchmark::State& state)
             = double(switchesAfter - switchesRound2) / measuredRounds / double(NameCount);
         state.counters["change_shown_after_s"] = changeShownAfter;
         state.counters["first_lines"] = double(std::count(printed.begin(), printed.end(), '\n'));
+        if (board && PlainCpuPerNameRound > 0)
+            state.counters["board_cpu_ratio"] = state.counters["cpu_us_per_name_round"] / PlainCpuPerNameRound;
+        else if (!board)
+            PlainCpuPerNameRound = state.counters["cpu_us_per_name_round"];
     }
 }
 
 } // namespace
 
 BENCHMARK(QueryPerName)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(WatchRounds)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(WatchRounds)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char* argv[])
 {

@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +114,9 @@ QByteArray ReasonLine(const QByteArray& reason, const LoopbackHttpServer& server
     return reason.isEmpty() ? QByteArray()
                             : "corvella-code: " + QByteArray(reason).replace("{here}", server.url().toUtf8()) + "\n";
 }
+
+// What takes a watched list's place before SIGHUP.
+enum class ListReplaced { No, ByFifo, ByHeldFifo };
 
 QStringList Query(const LoopbackHttpServer& server, const QStringList& arguments)
 {
@@ -221,6 +226,7 @@ QStringList Completions(const QStringList& words)
 Q_DECLARE_METATYPE(ServerScript)
 Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
+Q_DECLARE_METATYPE(ListReplaced)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -267,6 +273,7 @@ private slots:
     void messagesInALegacyLocale();
     void generatingLoadsNoQt_data();
     void generatingLoadsNoQt();
+    void queryJsonCarriesLabels();
     void severalQueries_data();
     void severalQueries();
     void parallelQueries_data();
@@ -277,6 +284,8 @@ private slots:
     void manyNamesInInputOrder();
     void watchEndsAsItsSignal_data();
     void watchEndsAsItsSignal();
+    void watchStopsWhateverItWaitsOn_data();
+    void watchStopsWhateverItWaitsOn();
     void watchIntoAClosedPipe();
     void completion_data();
     void completion();
@@ -887,6 +896,10 @@ void TestCli::namesFile_data()
             + "b c\r\n\r\n\n" << QStringList{"-u"} << two;
     QTest::newRow("one name prints as ever") << zw + "\n" << QStringList{} << Html(Zhongwen, '1', "") + "\n";
     QTest::newRow("encoded") << zw + "\nx\n" << QStringList{"--encode"} << Zhongwen + "\nx\n";
+    const QByteArray kept = "# 早班\n" + zw + "\t张三\n\n\r\n#\nb c\t李四\n";
+    QTest::newRow("comments, blank lines and labels") << kept << QStringList{"-u"} << two;
+    QTest::newRow("comments, blank lines and labels, encoded")
+        << kept << QStringList{"--encode"} << Zhongwen + "\nb%20c\n";
 }
 
 void TestCli::namesFile()
@@ -914,7 +927,7 @@ void TestCli::namesFileRefusals_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("problem");
 
-    QTest::newRow("empty line between") << QByteArray("a\n\nb\n") << QByteArray("第 2 行是空行");
+    QTest::newRow("a label without a name") << QByteArray("a\n\tb\n") << QByteArray("第 2 行的用户名是空的");
     QTest::newRow("a CR before CRLF") << QByteArray("a\nb\r\r\n") << QByteArray("第 2 行含有控制字符 U+000D");
     QTest::newRow("invalid UTF-8 late") << QByteArray("a\nb\nc\xFF\nd\n") << QByteArray("第 3 行不是有效的 UTF-8 文本");
     QTest::newRow("nothing") << QByteArray() << QByteArray("中没有用户名");
@@ -1114,6 +1127,23 @@ void TestCli::severalQueries_data()
         << QStringList{"--json", "missing"} << json("missing", "unknown", Unknown, missing) << QByteArray() << 3;
     QTest::newRow("JSON, a hang") << QStringList{"--json", "--timeout=1", "hang"}
                                   << json("hang", "unknown", Unknown, "1 秒内没有得到回答") << QByteArray() << 3;
+}
+
+// A list's labels come with their names in JSON, never in plain lines or the address.
+void TestCli::queryJsonCarriesLabels()
+{
+    LoopbackHttpServer server;
+    ServeNamedAnswers(server);
+    const QTemporaryDir folder;
+    QFile list(folder.filePath("seats.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write("# 早班\non\t张三\n\noff\n") > 0);
+    list.close();
+    const ProcessRun json = RunProgram(Query(server, {"--json", "--names", list.fileName()}));
+    QCOMPARE(json.out, "{\"name\":\"on\",\"label\":\"张三\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
+                       "{\"name\":\"off\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n");
+    const ProcessRun plain = RunProgram(Query(server, {"--names", list.fileName()}));
+    QCOMPARE(plain.out, Online + Offline);
+    QCOMPARE(plain.exitCode, 0);
 }
 
 void TestCli::severalQueries()
@@ -1355,6 +1385,85 @@ void TestCli::watchEndsAsItsSignal()
     QCOMPARE(fileOf("out").count('\n'), 1);
 }
 
+void TestCli::watchStopsWhateverItWaitsOn_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<ListReplaced>("replaced");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QByteArray>("err");
+
+    // $0 is the program; LIST a list of long-labelled seats, FIFO a FIFO's path, BASE the
+    // service. A job started with & ignores SIGINT until the watch takes it.
+    const QString watch = "\"$0\" --watch --interval 1 --jobs 32 --base \"$BASE\" --names ";
+    const QString toNowhere = " >/dev/null 2>\"$ERR\" &";
+    const QByteArray refused = "不是普通文件; 继续使用原来的名单";
+    QTest::newRow("a re-read of a path that is now a FIFO")
+        << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByFifo << SIGTERM << refused;
+    QTest::newRow("a re-read of a FIFO that a writer holds")
+        << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByHeldFifo << SIGINT << refused;
+    QTest::newRow("a first list that blocks on read")
+        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$FIFO\"" + toNowhere << ListReplaced::No << SIGINT
+        << QByteArray();
+    QTest::newRow("a reader that stopped reading")
+        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$LIST\" >\"$FIFO\" 2>\"$ERR\" &" << ListReplaced::No
+        << SIGINT << QByteArray();
+}
+
+// A stop ends the watch within a second, as that signal would, wherever it waits: it is
+// never blocked while something outside holds the watch.
+void TestCli::watchStopsWhateverItWaitsOn()
+{
+    QFETCH(QString, script);
+    QFETCH(ListReplaced, replaced);
+    QFETCH(int, stop);
+    QFETCH(QByteArray, err);
+    LoopbackHttpServer server;
+    ServeBadges(server);
+    server.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    QTemporaryDir folder;
+    QFile list(folder.filePath("seats"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    // 200 KB of lines: more than a pipe holds.
+    for (int i = 0; i < 50; ++i)
+        list.write("seat" + QByteArray::number(i) + "\t" + QByteArray(4000, 'x') + "\n");
+    list.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LIST", list.fileName());
+    environment.insert("FIFO", folder.filePath("fifo"));
+    environment.insert("BASE", server.url());
+    environment.insert("ERR", folder.filePath("err"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh", QStringList{"-c", script + " echo $!; wait $!; echo \"status $?\"", CORVELLA_CODE_PROGRAM});
+    QVERIFY(shell.waitForReadyRead(5000));
+    const pid_t watch = shell.readLine().trimmed().toInt();
+    QVERIFY(watch > 0);
+    // Long enough for the first round's lines and for the watch to be held.
+    QTest::qWait(1500);
+    int writer = -1;
+    if (replaced != ListReplaced::No) {
+        QVERIFY(QFile::remove(list.fileName()));
+        QCOMPARE(mkfifo(list.fileName().toUtf8().constData(), 0600), 0);
+        if (replaced == ListReplaced::ByHeldFifo)
+            writer = open(list.fileName().toUtf8().constData(), O_RDWR | O_CLOEXEC);
+        QCOMPARE(kill(watch, SIGHUP), 0);
+        QTest::qWait(1500);
+    }
+    QElapsedTimer ending;
+    ending.start();
+    QCOMPARE(kill(watch, stop), 0);
+    const bool finished = shell.waitForFinished(10000);
+    if (writer >= 0)
+        close(writer);
+    QVERIFY(finished);
+    QVERIFY2(ending.elapsed() < 1000, QByteArray::number(ending.elapsed()));
+    QCOMPARE(shell.readAllStandardOutput(), "status " + QByteArray::number(128 + stop) + "\n");
+    QFile said(folder.filePath("err"));
+    QVERIFY(said.open(QIODevice::ReadOnly));
+    const QByteArray errors = said.readAll();
+    QVERIFY2(err.isEmpty() ? errors.isEmpty() : errors.contains(err), errors.constData());
+}
+
 // A reader that has taken what it wants ends the watch with exit 1 and not a word.
 void TestCli::watchIntoAClosedPipe()
 {
@@ -1384,7 +1493,7 @@ void TestCli::completion_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("offered");
 
-    const QStringList longOptions{"--base",  "--encode", "--help",    "--hover", "--interval",
+    const QStringList longOptions{"--base",  "--board", "--encode", "--help",    "--hover", "--interval",
                                   "--jobs",  "--json",   "--markdown", "--names", "--query",
                                   "--style", "--timeout", "--ubb",    "--version", "--watch"};
     QStringList all = longOptions + QStringList{"-V", "-e", "-h", "-m", "-q", "-s", "-t", "-u"};

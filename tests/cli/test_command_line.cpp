@@ -215,6 +215,9 @@ void TestCommandLine::refusals_data()
         << Bytes{"--watch", "-u", "u"} << QByteArray("--watch 不能与 --ubb 一起使用");
     QTest::newRow("interval without a watch")
         << Bytes{"-q", "--interval", "5", "u"} << QByteArray("--interval 只能与 --watch 一起使用");
+    QTest::newRow("board without a watch") << Bytes{"-q", "--board", "u"} << QByteArray("--board 只能与 --watch 一起使用");
+    QTest::newRow("board as JSON") << watch + Bytes{"--board", "--json", "u"}
+                                   << QByteArray("--board 不能与 --json 一起使用");
     QTest::newRow("interval without a value") << watch + Bytes{"u", "--interval"} << QByteArray("--interval 后面缺少值");
     for (const char* interval : {"0", "-1", "", "1.5", "60s", "+5", "86401", "99999999999999999999"})
         QTest::addRow("interval \"%s\"", interval)

@@ -69,6 +69,8 @@ class TestDocumentedExamples : public QObject {
 private slots:
     void examples_data();
     void examples();
+    void alertsIgnoreAnOutage_data();
+    void alertsIgnoreAnOutage();
 };
 
 void TestDocumentedExamples::examples_data()
@@ -131,6 +133,46 @@ void TestDocumentedExamples::examples()
         QVERIFY2(out.contains("seat03") && !out.contains("seat01"), out.constData());
     if (asRun.contains("--base "))
         QVERIFY2(!server.requests().isEmpty(), qPrintable(asRun));
+}
+
+// Each alert of the README and the man page (a watch piped into jq) run through an outage:
+// the one seat online, asked at each second, the service answering 503 from 1.5 s to 6.5 s
+// (the round from 2 s gets no answer, the try at 7 s does), then the seat online again. It
+// never went offline, so no alert may show.
+void TestDocumentedExamples::alertsIgnoreAnOutage_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const Example& example : ReadmeExamples() + ManPageExamples()) {
+        if (example.command.contains("--watch ") && example.command.contains("| jq "))
+            QTest::newRow(qPrintable(example.where)) << example.command;
+    }
+}
+
+void TestDocumentedExamples::alertsIgnoreAnOutage()
+{
+    QFETCH(QString, command);
+    LoopbackHttpServer server;
+    server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    const QTemporaryDir folder;
+    QFile seats(folder.filePath("seats.txt"));
+    QVERIFY(seats.open(QIODevice::WriteOnly) && seats.write("seat01\n") == 7);
+    seats.close();
+    const std::jthread outage([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        server.setDefaultRoute(ScriptedResponse::status(503));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    });
+    QString asRun = AsWatch(OnLoopback(command.section(' ', 1), server.url()));
+    asRun.replace(" 5 \"$0\"", " 12 \"$0\"");
+    const ProcessRun run = RunProcess("/bin/sh", {"-c", asRun, CORVELLA_CODE_PROGRAM},
+                                      ProcessSetup().inFolder(folder.path()).finishingWithin(30000));
+    QVERIFY(run.exitedNormally);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    // The watch saw the outage and the recovery.
+    QVERIFY2(run.err.contains("暂停") && run.err.contains("恢复"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDocumentedExamples)

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList Names(const NameList& names)
@@ -32,6 +34,9 @@ private slots:
     void read();
     void refused_data();
     void refused();
+    void labels_data();
+    void labels();
+    void rereadRefusesWhatIsNoRegularFile();
     void largestList();
     void missingFile();
 
@@ -75,6 +80,13 @@ void TestNameList::read_data()
         << QByteArray("中文\r\nb c\r\n\r\n\xEF\xBB\xBF\r\n\n") << two;
     QTest::newRow("spaces are kept") << QByteArray(" a \n  \n") << QStringList{" a ", "  "};
     QTest::newRow("a name that looks like an option") << QByteArray("--ubb\n-\n") << QStringList{"--ubb", "-"};
+    QTest::newRow("blank lines between names are skipped")
+        << QByteArray("\n中文\n\n\r\n\xEF\xBB\xBF\nb c\n") << two;
+    QTest::newRow("comment lines are skipped")
+        << QByteArray("# 早班\n中文\n\xEF\xBB\xBF# 晚班\r\n#\nb c\n#last") << two;
+    QTest::newRow("a # after the first character is the name's")
+        << QByteArray(" #a\na#b\n") << QStringList{" #a", "a#b"};
+    QTest::newRow("the name ends at a tab") << QByteArray("中文\t早班 张三\nb c\t\n") << two;
     QTest::newRow("non-BMP and a C1 look-alike") << QByteArray("😀\n\xC2\xA0\n") << QStringList{"😀", "\u00A0"};
 }
 
@@ -96,19 +108,19 @@ void TestNameList::refused_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("problem");
 
-    QTest::newRow("empty line between") << QByteArray("a\n\nb\n") << QByteArray("第 2 行是空行");
-    QTest::newRow("the first of several empty lines between")
-        << QByteArray("a\n\n\n\nb") << QByteArray("第 2 行是空行");
-    QTest::newRow("CRLF alone") << QByteArray("a\r\n\r\nb") << QByteArray("第 2 行是空行");
-    QTest::newRow("an empty first line") << QByteArray("\na\n") << QByteArray("第 1 行是空行");
-    QTest::newRow("a line of only a mark") << QByteArray("a\n\xEF\xBB\xBF\nb\n") << QByteArray("第 2 行是空行");
+    QTest::newRow("a label without a name") << QByteArray("a\n\t早班\n") << QByteArray("第 2 行的用户名是空的");
+    QTest::newRow("a second tab") << QByteArray("a\tb\tc\n") << QByteArray("第 1 行的标注含有控制字符 U+0009");
+    QTest::newRow("a label that is not UTF-8")
+        << QByteArray("\na\t\xE4\xB8\n") << QByteArray("第 2 行的标注不是有效的 UTF-8 文本");
+    QTest::newRow("a control in the name before a tab")
+        << QByteArray("a\x1B\tb\n") << QByteArray("第 1 行含有控制字符 U+001B");
     QTest::newRow("invalid UTF-8 late") << QByteArray("a\nb\nc\xFF\nd\n") << QByteArray("第 3 行不是有效的 UTF-8 文本");
     QTest::newRow("truncated character at the end")
         << QByteArray("a\r\n\xE4\xB8") << QByteArray("第 2 行不是有效的 UTF-8 文本");
     QTest::newRow("UTF-16") << QByteArray::fromHex("fffe61000a00") << QByteArray("第 1 行不是有效的 UTF-8 文本");
     QTest::newRow("a CR before CRLF") << QByteArray("a\r\r\n") << QByteArray("第 1 行含有控制字符 U+000D");
     QTest::newRow("a CR inside a line") << QByteArray("x\na\rb\n") << QByteArray("第 2 行含有控制字符 U+000D");
-    QTest::newRow("a tab") << QByteArray("x\ny\n a\t\n") << QByteArray("第 3 行含有控制字符 U+0009");
+    QTest::newRow("a vertical tab") << QByteArray("x\ny\n a\v\n") << QByteArray("第 3 行含有控制字符 U+000B");
     QTest::newRow("NUL") << QByteArray("a\0b\n", 4) << QByteArray("第 1 行含有控制字符 U+0000");
     QTest::newRow("escape") << QByteArray("a\n\x1B[31m\n") << QByteArray("第 2 行含有控制字符 U+001B");
     QTest::newRow("DEL") << QByteArray("a\x7F\n") << QByteArray("第 1 行含有控制字符 U+007F");
@@ -117,6 +129,7 @@ void TestNameList::refused_data()
         << QByteArray("a\x01\n\n") << QByteArray("第 1 行含有控制字符 U+0001");
     QTest::newRow("nothing") << QByteArray() << QByteArray("中没有用户名");
     QTest::newRow("only a line break") << QByteArray("\n") << QByteArray("中没有用户名");
+    QTest::newRow("only comments") << QByteArray("# a\n\n#b\n") << QByteArray("中没有用户名");
     QTest::newRow("only blank lines and a mark") << QByteArray("\xEF\xBB\xBF\r\n\n") << QByteArray("中没有用户名");
 }
 
@@ -130,6 +143,46 @@ void TestNameList::refused()
     const auto* error = std::get_if<CommandLineError>(&read);
     QVERIFY(error);
     QCOMPARE(QByteArray::fromStdString(error->message), "corvella-code: 名单 \"" + path.toUtf8() + "\" " + problem);
+}
+
+void TestNameList::labels_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("after a tab") << QByteArray("seat01\t早班 张三\nseat02\n") << QStringList{"早班 张三", ""};
+    QTest::newRow("CRLF and a mark") << QByteArray("\xEF\xBB\xBF" "a\t x \r\nb\t#1\r\n") << QStringList{" x ", "#1"};
+    QTest::newRow("a tab with nothing after it") << QByteArray("a\t\nb\tc") << QStringList{"", "c"};
+}
+
+// Each name keeps what followed its tab; the names themselves are as without it.
+void TestNameList::labels()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, labels);
+    const QString path = m_folder.filePath("labels.txt");
+    QVERIFY(WriteFile(path, content));
+    const auto read = NameList::read(path.toStdString());
+    const auto* list = std::get_if<NameList>(&read);
+    QVERIFY2(list, list ? "" : std::get<CommandLineError>(read).message.c_str());
+    QStringList read_labels;
+    for (auto entry = list->begin(); entry != list->end(); ++entry) {
+        QVERIFY((*entry).find('\t') == std::string_view::npos);
+        QCOMPARE(list->at(list->offset(entry)), entry);
+        read_labels.append(QString::fromUtf8(entry.label().data(), qsizetype(entry.label().size())));
+    }
+    QCOMPARE(read_labels, labels);
+}
+
+// A FIFO with no writer is refused at once, where reading it as any file would wait.
+void TestNameList::rereadRefusesWhatIsNoRegularFile()
+{
+    const QString path = m_folder.filePath("fifo");
+    QCOMPARE(mkfifo(path.toUtf8().constData(), 0600), 0);
+    const auto read = NameList::read(path.toStdString(), NameList::Source::RegularFile);
+    const auto* error = std::get_if<CommandLineError>(&read);
+    QVERIFY(error);
+    QCOMPARE(QByteArray::fromStdString(error->message), "corvella-code: 名单 \"" + path.toUtf8() + "\" 不是普通文件");
 }
 
 // Exactly the limit is read; a byte more is refused before anything is read.

@@ -13,6 +13,7 @@
 #include <QTimeZone>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -188,6 +189,18 @@ QByteArray Stamp(int seconds)
         .toUtf8();
 }
 
+// A plain line of the service: its name field is empty.
+QByteArray ServiceLine(int seconds, bool down, const QByteArray& reason = {})
+{
+    return Stamp(seconds) + "\t\t" + (down ? "服务没有回答\t" + reason : QByteArray("服务恢复回答")) + "\n";
+}
+
+QByteArray ServiceJson(int seconds, bool down, const QByteArray& reason = {})
+{
+    return "{\"time\":\"" + Stamp(seconds) + "\",\"service\":\"" + (down ? "down\",\"reason\":\"" + reason + "\"}\n"
+                                                                           : QByteArray("up\"}\n"));
+}
+
 const QByteArray Online = "当前在线";
 const QByteArray Offline = "当前离线或隐身";
 const QByteArray Unknown = "未查询";
@@ -236,7 +249,11 @@ private slots:
     void requestsSpreadOverTheInterval();
     void longRoundIsFollowedAtOnce();
     void failedQueryIsAskedAgainFirst();
+    void serviceDownBacksOffTheWholeList_data();
     void serviceDownBacksOffTheWholeList();
+    void serviceDownFromTheStart();
+    void labelsAfterTheName_data();
+    void labelsAfterTheName();
     void rereadingTheNames_data();
     void rereadingTheNames();
     void outputFailure_data();
@@ -377,7 +394,8 @@ void TestSeatWatch::longRoundIsFollowedAtOnce()
 }
 
 // One lost answer shows nothing; an answer lost three times in a row shows 未查询 once the
-// retries are over.
+// retries are over and another name of the round has answered (b at 150 s), which tells it
+// from an outage.
 void TestSeatWatch::failedQueryIsAskedAgainFirst()
 {
     SeatService service;
@@ -392,16 +410,26 @@ void TestSeatWatch::failedQueryIsAskedAgainFirst()
     const WatchRun run = Watch(service, clock, told, {"a", "b"});
 
     const QByteArray reason = "服务回答 HTTP 状态 503 (" + service.server.url().toUtf8() + SeatService::target("a") + ")";
-    QCOMPARE(run.out, Line(0, "a", Online) + Line(30, "b", Online) + Line(123, "a", Unknown, reason));
+    QCOMPARE(run.out, Line(0, "a", Online) + Line(30, "b", Online) + Line(150, "a", Unknown, reason));
     QVERIFY2(AskedAt(TimesOf(run, "a"), {0, 60, 61, 120, 121, 123}), Shown(TimesOf(run, "a")));
     QCOMPARE(run.notes, QStringList());
 }
 
-// Every name fails from 85 s to 600 s. After the round that got no answer, one name is tried
-// after 120 s, 240 s and 480 s, not the whole list; the first answer brings full rounds back
-// at once. Each change of the service is said once.
+void TestSeatWatch::serviceDownBacksOffTheWholeList_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("plain") << false;
+    QTest::newRow("json") << true;
+}
+
+// Every name fails from 85 s to 600 s. b fails in a round that a answered, at 93 s: that is
+// b's own. The round from 120 s gets no answer: the service is down, said once instead of a
+// line a seat, and each seat keeps its state. One name is tried after 120 s, 240 s and 480 s,
+// not the whole list; the first answer says the service is back and brings full rounds back
+// at once, where only b, whose answer differs from its last, has a line.
 void TestSeatWatch::serviceDownBacksOffTheWholeList()
 {
+    QFETCH(bool, json);
     SeatService service;
     service.online("a");
     service.online("b");
@@ -416,18 +444,85 @@ void TestSeatWatch::serviceDownBacksOffTheWholeList()
         service.offline("b");
     });
     clock.at(1100, [&] { told.stop = true; });
-    const WatchRun run = Watch(service, clock, told, {"a", "b"});
+    const WatchRun run = Watch(service, clock, told, json ? QStringList{"--json", "a", "b"} : QStringList{"a", "b"});
 
     const auto reason = [&](const QByteArray& name) {
         return "服务回答 HTTP 状态 503 (" + service.server.url().toUtf8() + SeatService::target(name) + ")";
     };
-    QCOMPARE(run.out, Line(0, "a", Online) + Line(30, "b", Online) + Line(93, "b", Unknown, reason("b"))
-                 + Line(123, "a", Unknown, reason("a")) + Line(993, "a", Online) + Line(1023, "b", Offline));
+    if (json) {
+        const QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 7);
+        QVERIFY2(lines[2].contains("\"name\":\"b\",\"state\":\"unknown\",\"previous\":\"online\""), lines[2]);
+        QCOMPARE(lines[3] + "\n", ServiceJson(153, true, reason("b")));
+        QCOMPARE(lines[4] + "\n", ServiceJson(993, false));
+        QVERIFY2(lines[5].contains("\"name\":\"b\",\"state\":\"offline\",\"previous\":\"unknown\""), lines[5]);
+    } else {
+        QCOMPARE(run.out, Line(0, "a", Online) + Line(30, "b", Online) + Line(93, "b", Unknown, reason("b"))
+                     + ServiceLine(153, true, reason("b")) + ServiceLine(993, false) + Line(1023, "b", Offline));
+    }
     QVERIFY2(AskedAt(TimesOf(run, "a"), {0, 60, 120, 121, 123, 273, 993, 993, 1053}), Shown(TimesOf(run, "a")));
     QVERIFY2(AskedAt(TimesOf(run, "b"), {30, 90, 91, 93, 150, 151, 153, 513, 1023, 1083}), Shown(TimesOf(run, "b")));
     QCOMPARE(run.notes.size(), 2);
     QVERIFY2(run.notes[0].contains("暂停"), qPrintable(run.notes[0]));
     QVERIFY2(run.notes[1].contains("恢复"), qPrintable(run.notes[1]));
+}
+
+// A service that does not answer from the start shows no seat until it does; then each
+// seat has its first line as it is seen.
+void TestSeatWatch::serviceDownFromTheStart()
+{
+    SeatService service;
+    service.failing("a");
+    service.failing("b");
+    DrivenClock clock;
+    TestSignals told;
+    clock.at(200, [&] {
+        service.online("a");
+        service.offline("b");
+    });
+    clock.at(430, [&] { told.stop = true; });
+    const WatchRun run = Watch(service, clock, told, {"a", "b"});
+
+    const QByteArray reason = "服务回答 HTTP 状态 503 (" + service.server.url().toUtf8() + SeatService::target("b") + ")";
+    QCOMPARE(run.out, ServiceLine(33, true, reason) + ServiceLine(393, false) + Line(393, "b", Offline)
+                 + Line(393, "a", Online));
+}
+
+// Seats carry the label their list gives them after a tab, in plain lines after the name.
+void TestSeatWatch::labelsAfterTheName_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("plain") << false
+                           << Stamp(0) + "\tseat01\t早班 张三\t" + Online + "\n" + Line(30, "seat02", Offline);
+    QTest::newRow("json") << true
+                          << "{\"time\":\"" + Stamp(0)
+            + "\",\"name\":\"seat01\",\"label\":\"早班 张三\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
+            + "{\"time\":\"" + Stamp(30) + "\",\"name\":\"seat02\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n";
+}
+
+void TestSeatWatch::labelsAfterTheName()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, output);
+    SeatService service;
+    service.online("seat01");
+    service.offline("seat02");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("seats");
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("# 早班\nseat01\t早班 张三\n\nseat02\n");
+    list.close();
+    DrivenClock clock;
+    TestSignals told;
+    clock.at(50, [&] { told.stop = true; });
+    QStringList arguments{"--names", path};
+    if (json)
+        arguments.prepend("--json");
+    const WatchRun run = Watch(service, clock, told, arguments);
+
+    QCOMPARE(run.out, output);
 }
 
 void TestSeatWatch::rereadingTheNames_data()
@@ -441,7 +536,9 @@ void TestSeatWatch::rereadingTheNames_data()
     QTest::newRow("a seat added, one removed")
         << QByteArray("b\nc\n") << true << first + Line(150, "c", Online) << QString();
     QTest::newRow("a list that is refused keeps the old one")
-        << QByteArray("b\n\nc\n") << true << first << QString("第 2 行是空行; 继续使用原来的名单");
+        << QByteArray("b\n\tc\n") << true << first << QString("第 2 行的用户名是空的; 继续使用原来的名单");
+    QTest::newRow("a FIFO in the list's place is refused without waiting")
+        << QByteArray() << true << first << QString("不是普通文件; 继续使用原来的名单");
     QTest::newRow("names as arguments") << QByteArray() << false << first << QString("参数, 没有可以重新读取的名单");
 }
 
@@ -464,7 +561,10 @@ void TestSeatWatch::rereadingTheNames()
     DrivenClock clock;
     TestSignals told;
     clock.at(70, [&] {
-        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (fromFile && newList.isEmpty()) {
+            QFile::remove(path);
+            mkfifo(path.toUtf8().constData(), 0600);
+        } else if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             list.write(newList);
             list.close();
         }
