@@ -6,6 +6,7 @@
 // own; only the child program is measured. Needs no display.
 #include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
+#include "bench/watch/StatusRequests.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -53,9 +54,19 @@ template <typename Enough> bool RunUntil(const StartedChild& child, double secon
         if (std::chrono::steady_clock::now() > end)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (read(child.output, buffer, sizeof buffer) > 0) {
-        }
+        while (read(child.output, buffer, sizeof buffer) > 0) { }
     }
+    return true;
+}
+
+// A watch of list at --jobs 32, its output read without waiting.
+bool StartWatch(const std::string& list, const std::string& interval, StartedChild& child)
+{
+    if (!StartChild({CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval, "--jobs", "32", "--base",
+                     Service->url().toStdString(), "--names", list},
+                    "/dev/null", false, child))
+        return false;
+    fcntl(child.output, F_SETFL, O_NONBLOCK);
     return true;
 }
 
@@ -72,13 +83,10 @@ void ManyShortNames(benchmark::State& state)
     for (auto _ : state) {
         StatusRequests = 0;
         StartedChild child;
-        if (!StartChild({CORVELLA_CODE_PROGRAM, "--watch", "--interval", "86400", "--jobs", "32", "--base",
-                         Service->url().toStdString(), "--names", list},
-                        "/dev/null", false, child)) {
+        if (!StartWatch(list, "86400", child)) {
             state.SkipWithError("corvella-code did not start");
             return;
         }
-        fcntl(child.output, F_SETFL, O_NONBLOCK);
         const bool asked = RunUntil(child, 60, [] { return StatusRequests >= 50; });
         const std::string status = "/proc/" + std::to_string(child.pid) + "/status";
         const long rss = ProcKiB(status, "VmRSS:");
@@ -104,13 +112,10 @@ void RereadLongNames(benchmark::State& state)
         WriteList(list, "old", LineBytes);
         StatusRequests = 0;
         StartedChild child;
-        if (!StartChild({CORVELLA_CODE_PROGRAM, "--watch", "--interval", "5", "--jobs", "32", "--base",
-                         Service->url().toStdString(), "--names", list},
-                        "/dev/null", false, child)) {
+        if (!StartWatch(list, "5", child)) {
             state.SkipWithError("corvella-code did not start");
             return;
         }
-        fcntl(child.output, F_SETFL, O_NONBLOCK);
         const std::string status = "/proc/" + std::to_string(child.pid) + "/status";
         const bool firstRound = RunUntil(child, 60, [] { return StatusRequests >= Seats; });
         const long rssFirstRound = ProcKiB(status, "VmRSS:");
@@ -144,10 +149,7 @@ int main(int argc, char* argv[])
     Service = &service;
     service.setRoute("/online.ww", ScriptedResponse::redirect(302, "/badge/77-19.gif"));
     service.setRoute("/badge/77-19.gif", ScriptedResponse::status(200));
-    QObject::connect(&service, &LoopbackHttpServer::requestReceived, [](const RecordedRequest& request) {
-        if (request.target.startsWith("/online.ww?"))
-            ++StatusRequests;
-    });
+    CountStatusRequests(service, StatusRequests);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
