@@ -94,20 +94,42 @@ template <typename Char, typename Replace> void AppendReplacing(Text<Char>& code
     code.append(text.substr(from));
 }
 
-// Everything that could start an inline construct inside the image description: escapes,
+// Everything that could start an inline construct inside the image description (escapes,
 // code spans, emphasis, brackets, autolinks and raw HTML, and the strikethrough and table
-// cells of GitHub's dialect.
+// cells of GitHub's dialect) is written as a numeric reference, which every reader takes as
+// text: some readers (marked) keep a backslash escape in an image's text, or misread one
+// before its closing bracket.
+template <typename Char> std::string_view MarkdownAltReference(Char c)
+{
+    switch (static_cast<std::make_unsigned_t<Char>>(c)) {
+    case '\\':
+        return "&#92;";
+    case '`':
+        return "&#96;";
+    case '*':
+        return "&#42;";
+    case '_':
+        return "&#95;";
+    case '[':
+        return "&#91;";
+    case ']':
+        return "&#93;";
+    case '<':
+        return "&#60;";
+    case '~':
+        return "&#126;";
+    case '|':
+        return "&#124;";
+    }
+    return {};
+}
+
 template <typename Char> void AppendMarkdownAltText(Text<Char>& code, View<Char> text)
 {
-    constexpr AsciiSet Special("\\`*_[]<~|");
-    char escaped[] = {'\\', '?'};
     AppendReplacing(code, text, [&](std::size_t at) -> std::string_view {
         if (const std::string_view reference = MarkdownReference(text, at); !reference.empty())
             return reference;
-        if (!Special.has(text[at]))
-            return {};
-        escaped[1] = char(text[at]);
-        return std::string_view(escaped, 2);
+        return MarkdownAltReference(text[at]);
     });
 }
 

@@ -16,17 +16,6 @@ namespace {
 // spaces are escaped below rather than refused.
 constexpr unsigned int Reading = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
 
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8CharacterLength(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 bool HasControlCharacter(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(),
