@@ -15,7 +15,11 @@
 
 std::string StatusAddressOf(const CommandLine& line, std::string_view name)
 {
-    return Utf16ToUtf8(StatusImageAddress(line.presenceBaseUrl, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
+    std::string encoded;
+    AppendUrlEncoded(encoded, name);
+    std::string address;
+    AppendStatusImageAddress(address, line.presenceBaseUrl, encoded, 1);
+    return address;
 }
 
 int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl)

@@ -55,8 +55,7 @@ print(json.dumps(tags.tags))
 QByteArray Filtered(const QString& program, const QStringList& arguments, const QByteArray& input,
                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    const ProcessRun run
-        = RunProcess(program, arguments, ProcessSetup().withInput(input).withEnvironment(environment));
+    const ProcessRun run = RunProcess(program, arguments, ProcessSetup().withInput(input).withEnvironment(environment));
     if (!run.succeeded()) {
         qWarning() << program << "failed:" << run.err;
         return {};

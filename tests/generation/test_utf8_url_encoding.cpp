@@ -72,9 +72,11 @@ std::optional<std::u16string> StrictDecode(const std::string& bytes)
     std::u16string units;
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned char lead = bytes[i];
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                    : (lead & 0xF8) == 0xF0                   ? 4
-                                                                                              : 0;
+        const std::size_t length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0            ? 2
+            : (lead & 0xF0) == 0xE0            ? 3
+            : (lead & 0xF8) == 0xF0            ? 4
+                                               : 0;
         if (length == 0 || bytes.size() - i < length)
             return std::nullopt;
         char32_t point = length == 1 ? lead : lead & (0x7F >> length);
@@ -244,14 +246,14 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
         << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);
     // In UTF-8 these four bytes start at the last byte of a block, or end the text.
     const QString beyond = FromUnits({0xD83D, 0xDE00});
-    QTest::newRow("a character beyond U+FFFF across a block's end") << QString(31, u'a') + beyond
-            + QString(40, u'b') << QString(31, u'a') + "%F0%9F%98%80" + QString(40, u'b');
+    QTest::newRow("a character beyond U+FFFF across a block's end")
+        << QString(31, u'a') + beyond + QString(40, u'b') << QString(31, u'a') + "%F0%9F%98%80" + QString(40, u'b');
     QTest::newRow("characters beyond U+FFFF over many blocks, last at the end")
         << (u'a' + beyond).repeated(200) << QStringLiteral("a%F0%9F%98%80").repeated(200);
     QTest::newRow("CJK and a lone surrogate over blocks")
         << (zhong + FromUnits({0xDBFF}) + "xy").repeated(100) << QStringLiteral("%E4%B8%AD%EF%BF%BDxy").repeated(100);
     QTest::newRow("a lone surrogate at a block's end") << QString(31, u'a') + FromUnits({0xD83D}) + QString(40, u'b')
-                                                  << QString(31, u'a') + "%EF%BF%BD" + QString(40, u'b');
+                                                       << QString(31, u'a') + "%EF%BF%BD" + QString(40, u'b');
 }
 
 void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
