@@ -16,34 +16,13 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8)
             ++i;
             continue;
         }
-        std::size_t length;
-        char32_t codePoint;
-        char32_t smallest;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-            smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-            smallest = 0x10000;
-        } else {
+        const std::size_t length = Utf8CharacterLength(utf8, i);
+        if (length == 0)
             return std::nullopt;
-        }
-        if (utf8.size() - i < length)
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return std::nullopt;
+        // The lead byte keeps 5, 4 or 3 bits of the code point, each continuation byte 6.
+        char32_t codePoint = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
             *out++ = static_cast<char16_t>(0xD800 | (codePoint >> 10));

@@ -39,6 +39,43 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 // overlong form, no surrogate, nothing beyond U+10FFFF, nothing cut short.
 std::size_t Utf8CharacterLength(std::string_view text, std::size_t at);
 
+// The control characters a message or a name must not carry: C0, DEL and C1 (U+0080 to
+// U+009F, which some terminals obey as C0's ESC sequences). The markup and addresses built
+// from a name care only for the ASCII ones, C0 and DEL, which stand there as bytes of their own.
+constexpr bool IsControlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+constexpr bool IsAsciiControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The control character (IsControlCharacter) whose UTF-8 form starts at `at`, or nothing.
+constexpr std::optional<char32_t> ControlCharacterAt(std::string_view utf8, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    if (IsAsciiControl(byte))
+        return byte;
+    // C1 is U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F".
+    if (byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) <= 0x9F)
+        return static_cast<unsigned char>(utf8[at + 1]);
+    return std::nullopt;
+}
+
+// The hex digits of the escapes the programs write (%XY, \xHH), upper case.
+inline constexpr char UpperHexDigits[] = "0123456789ABCDEF";
+
+// text without the characters of blanks at either end. A header value sheds " \t\r\n", a
+// list entry of an environment variable " \t".
+constexpr std::string_view Trimmed(std::string_view text, std::string_view blanks)
+{
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 // Whether text is well-formed UTF-8 throughout, as Utf8CharacterLength reads it.
 bool IsUtf8(std::string_view text);
 

@@ -10,10 +10,11 @@
 // the command line's UTF-8 names, and the escapes are written in the same kind of unit.
 namespace {
 
-// Units are looked at in fixed-size blocks so that the compiler can vectorise the scans.
+// The window's UTF-16 units are looked at in fixed-size blocks so that the compiler can
+// vectorise the scans.
 constexpr std::size_t Block = 32;
-// The most a block writes: nine units out for each unit in, and a character begun at its last
-// unit runs on past it (a surrogate pair one unit, a lone surrogate's UTF-8 bytes two).
+// The most a block writes: nine units out for each unit in, and a surrogate pair begun at its
+// last unit runs one unit past it.
 constexpr std::size_t BlockRoom = (Block + 3) * 9;
 // Output is assembled in a small local buffer and appended to the reserved result, which
 // spares the result the zero fill that resize() would cost on top of the real writes.
@@ -31,10 +32,9 @@ template <typename Char> constexpr std::uint16_t Value(Char unit)
 template <typename Char> using Escape = std::array<Char, 4>;
 template <typename Char> constexpr std::array<Escape<Char>, 256> MakeEscapes()
 {
-    constexpr char Hex[] = "0123456789ABCDEF";
     std::array<Escape<Char>, 256> escapes{};
     for (std::size_t byte = 0; byte < escapes.size(); ++byte)
-        escapes[byte] = {Char('%'), Char(Hex[byte >> 4]), Char(Hex[byte & 0xF]), 0};
+        escapes[byte] = {Char('%'), Char(UpperHexDigits[byte >> 4]), Char(UpperHexDigits[byte & 0xF]), 0};
     return escapes;
 }
 template <typename Char> constexpr std::array<Escape<Char>, 256> Escapes = MakeEscapes<Char>();
@@ -54,21 +54,12 @@ constexpr std::uint16_t EscapedAscii(std::uint16_t unit)
                                       + (offset(u'{') <= 2));
 }
 
-// What a unit adds to the text's length beyond itself: two for an escaped ASCII unit. A UTF-8
-// byte from 0x80 up gives three. A UTF-16 unit from 0x80 up gives six, from 0x800 up nine, which
-// for a surrogate pair (twelve for its two units) is more than it writes: a bound, not a count.
-template <typename Char> struct Extra;
-template <> struct Extra<char16_t> {
-    static constexpr std::uint16_t High = 5;
-    static constexpr std::uint16_t LongerFrom = 0x800;
-    static constexpr std::uint16_t Longer = 3;
-};
-template <> struct Extra<char> {
-    static constexpr std::uint16_t High = 2;
-    // No byte.
-    static constexpr std::uint16_t LongerFrom = 0x100;
-    static constexpr std::uint16_t Longer = 0;
-};
+// What a UTF-16 unit adds to the text's length beyond itself: two for an escaped ASCII unit,
+// five from 0x80 up and three more from 0x800 up, which for a surrogate pair (twelve for its
+// two units) is more than it writes: a bound, not a count.
+constexpr std::uint16_t HighExtra = 5;
+constexpr std::uint16_t LongerFrom = 0x800;
+constexpr std::uint16_t LongerExtra = 3;
 
 template <typename Char> std::size_t EncodedLength(const Char* input, std::size_t count)
 {
@@ -80,9 +71,9 @@ template <typename Char> std::size_t EncodedLength(const Char* input, std::size_
         std::uint16_t longer = 0;
         for (std::size_t k = 0; k < Block; ++k) {
             high += Value(input[i + k]) >= 0x80;
-            longer += Value(input[i + k]) >= Extra<Char>::LongerFrom;
+            longer += Value(input[i + k]) >= LongerFrom;
         }
-        length += std::size_t(Extra<Char>::High) * high + std::size_t(Extra<Char>::Longer) * longer;
+        length += std::size_t(HighExtra) * high + std::size_t(LongerExtra) * longer;
         // A block without ASCII, as Chinese text is, is spared the longer test.
         if (high == Block)
             continue;
@@ -93,8 +84,8 @@ template <typename Char> std::size_t EncodedLength(const Char* input, std::size_
     }
     for (; i < count; ++i) {
         const std::uint16_t value = Value(input[i]);
-        length += 2u * EscapedAscii(value) + (value >= 0x80 ? Extra<Char>::High : 0u)
-            + (value >= Extra<Char>::LongerFrom ? Extra<Char>::Longer : 0u);
+        length += 2u * EscapedAscii(value) + (value >= 0x80 ? HighExtra : 0u)
+            + (value >= LongerFrom ? LongerExtra : 0u);
     }
     return length;
 }
@@ -162,23 +153,6 @@ inline std::size_t PutNext(char16_t*& out, const char16_t* input, std::size_t at
     return at + character.units;
 }
 
-// A byte of valid UTF-8 is already a byte of its character's UTF-8 form. Only a lone
-// surrogate's three bytes, as Utf16ToUtf8 writes one, stand as U+FFFD, as in the UTF-16 form.
-inline std::size_t PutNext(char*& out, const char* input, std::size_t at, std::size_t count)
-{
-    const std::uint32_t lead = Value(input[at]);
-    if (lead < 0x80) {
-        out = PutAscii(out, lead);
-        return at + 1;
-    }
-    if (lead == 0xED && count - at >= 3 && (Value(input[at + 1]) & 0xE0) == 0xA0) {
-        out = PutCharacter(out, ReplacementCharacter);
-        return at + 3;
-    }
-    out = PutEscape(out, lead);
-    return at + 1;
-}
-
 template <typename Char> void AppendEncoded(std::basic_string<Char>& result, std::basic_string_view<Char> text)
 {
     const Char* input = text.data();
@@ -226,7 +200,29 @@ std::u16string UTF8_URLEncoding(std::u16string_view szInput)
     return result;
 }
 
+// A byte of valid UTF-8 is already a byte of its character's UTF-8 form. Only a lone
+// surrogate's three bytes, as Utf16ToUtf8 writes one, stand as U+FFFD, as in the UTF-16 form.
+// Names are short, so each byte is written from its table entry straight into room made for
+// the longest outcome, without a first pass that measures.
 void AppendUrlEncoded(std::string& encoded, std::string_view utf8)
 {
-    AppendEncoded(encoded, utf8);
+    const std::size_t start = encoded.size();
+    // Three characters a byte, and the one past the last that a four-byte copy writes.
+    encoded.resize(start + 3 * utf8.size() + ChunkSlack);
+    char* out = encoded.data() + start;
+    const std::size_t count = utf8.size();
+    for (std::size_t at = 0; at < count;) {
+        const std::uint32_t byte = Value(utf8[at]);
+        if (byte < 0x80) {
+            out = PutAscii(out, byte);
+            ++at;
+        } else if (byte == 0xED && count - at >= 3 && (Value(utf8[at + 1]) & 0xE0) == 0xA0) {
+            out = PutCharacter(out, ReplacementCharacter);
+            at += 3;
+        } else {
+            out = PutEscape(out, byte);
+            ++at;
+        }
+    }
+    encoded.resize(std::size_t(out - encoded.data()));
 }
