@@ -1,5 +1,7 @@
 #include "presence/EnvironmentProxy.h"
 
+#include "core/Utf16Text.h"
+
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -23,15 +25,6 @@ bool IsLoopback(const std::string& host)
         return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // One entry of no_proxy: a host, ".domain" or "*.domain", each with an optional ":port".
@@ -62,7 +55,7 @@ std::string EnvironmentProxy(const CurlApi& curl, const WebAddress& address)
     std::string_view exceptions = Variable("no_proxy", "NO_PROXY");
     while (!exceptions.empty()) {
         const std::size_t comma = std::min(exceptions.find(','), exceptions.size());
-        const std::string_view entry = Trimmed(exceptions.substr(0, comma));
+        const std::string_view entry = Trimmed(exceptions.substr(0, comma), " \t");
         if (!entry.empty() && Matches(entry, host, address.port))
             return {};
         exceptions.remove_prefix(std::min(comma + 1, exceptions.size()));
