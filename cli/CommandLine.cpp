@@ -136,6 +136,8 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
     std::optional<int> generationOption;
     std::optional<int> queryOption;
     std::optional<int> intervalOption;
+    // Names the service of the code and of the query alike.
+    std::optional<int> baseOption;
 
     // A name given as an argument follows the rules of a list's lines.
     const auto addName = [&line](std::string_view argument) -> std::optional<CommandLineError> {
@@ -183,14 +185,12 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
                 return Refuse("样式只能是 1 或 2, 不能是 " + Quoted(value));
             line.badgeStyle = value == "1" ? 1 : 2;
             break;
-        case 't': {
+        case 't':
             generationOption = found;
-            std::optional<std::u16string> hoverText = Utf8ToUtf16(value);
-            if (!hoverText)
+            if (!IsUtf8(value))
                 return Refuse("--hover 的值 " + Quoted(value) + " 不是有效的 UTF-8 文本");
-            line.hoverText = std::move(*hoverText);
+            line.hoverText = value;
             break;
-        }
         case TimeoutOption: {
             queryOption = found;
             const std::optional<int> seconds = WholeNumber(value, 1, LongestTimeoutSeconds);
@@ -218,16 +218,14 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
             line.intervalSeconds = *seconds;
             break;
         }
-        case BaseOption: {
-            queryOption = found;
-            std::optional<std::u16string> address = Utf8ToUtf16(value);
-            if (!address || !IsPresenceBaseUrl(*address))
+        case BaseOption:
+            baseOption = found;
+            if (!IsUtf8(value) || !IsPresenceBaseUrl(value))
                 return Refuse(
                     "服务地址必须以 http:// 或 https:// 开头, 带主机名, 不带 ?, # 或空白, 不以 / 结尾, 不能是 "
                     + Quoted(value));
-            line.presenceBaseUrl = std::move(*address);
+            line.presenceBaseUrl = value;
             break;
-        }
         case NamesOption:
             if (line.namesFile)
                 return Refuse("--names 只能给出一次");
@@ -253,6 +251,8 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(int argc, char* arg
 
     if (modeOption && generationOption)
         return Refuse(LongName(*modeOption) + " 不能与 " + LongName(*generationOption) + " 一起使用");
+    if (line.mode == CommandMode::Encode && baseOption)
+        return Refuse("--encode 不能与 --base 一起使用");
     if (line.mode != CommandMode::Query && line.mode != CommandMode::Watch && queryOption)
         return Refuse(LongName(*queryOption) + " 只能与 --query 或 --watch 一起使用");
     if (line.mode != CommandMode::Watch && intervalOption)
@@ -281,7 +281,7 @@ std::string CommandLineUsage()
     using std::to_string;
     // Every line fits 80 columns, each Chinese character taking two.
     return "用法:\n"
-           "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--json] 用户名...\n"
+           "  corvella-code [-s 1|2] [-u | -m] [-t 文字] [--base 地址] [--json] 用户名...\n"
            "      打印每个用户的旺旺联系代码 (默认: 样式 "
         + to_string(DefaultBadgeStyle)
         + ", HTML 代码, 悬停文字为空)\n"
@@ -323,7 +323,7 @@ std::string CommandLineUsage()
           "      --jobs 数目     最多同时查询的用户数, 1 到 "
         + to_string(MostJobs) + " (默认: " + to_string(DefaultJobs)
         + ")\n"
-          "      --base 地址     查询所问的服务地址: 协议, 主机和可选的路径,\n"
+          "      --base 地址     代码和查询所用的服务地址: 协议, 主机和可选的路径,\n"
           "                      如 http://127.0.0.1:8080 (默认: "
         + Utf16ToUtf8(PresenceBaseUrl)
         + ")\n"
@@ -340,7 +340,7 @@ std::string CommandLineUsage()
         + to_string(ExitCode::Usage) + ", 无法写出结果时为 " + to_string(ExitCode::Output)
         + ".\n"
           "用户名不能含有控制字符; 在地址中, 它的非 ASCII 字符, 空格和\n"
-          "\" # & < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
+          "\" # & ' + < > [ \\ ] ^ ` { | } 写作 UTF-8 的 %XX, 其余 ASCII 字符 (% 也是) 不变.\n"
           "查询的退出码: 一个用户名时 "
         + to_string(ExitCode::Online) + " 在线, " + to_string(ExitCode::Offline) + " 离线或隐身,\n"
         + to_string(ExitCode::Unknown)

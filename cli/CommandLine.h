@@ -4,6 +4,7 @@
 #include "cli/CommandLineLimits.h"
 #include "cli/NameList.h"
 #include "core/Configuration.h"
+#include "core/Utf16Text.h"
 #include "generation/ContactCode.h"
 
 #include <optional>
@@ -12,13 +13,12 @@
 
 enum class CommandMode { Generate, Encode, Query, Watch, Help, Version };
 
-// What one run of corvella-code is asked to do. The hover text is held as the desktop
-// program would hold the same text.
+// What one run of corvella-code is asked to do. Its texts are UTF-8.
 struct CommandLine {
     CommandMode mode = CommandMode::Generate;
     int badgeStyle = DefaultBadgeStyle;
     CodeKind kind = CodeKind::Html;
-    std::u16string hoverText;
+    std::string hoverText;
     // The names given as arguments, in their order; none when they are read from namesFile.
     NameList names;
     // "-" for standard input.
@@ -26,11 +26,12 @@ struct CommandLine {
     bool json = false;
     // --watch drawn as a full-screen board.
     bool board = false;
-    // The query's limit and the service it asks; the generated code always names PresenceBaseUrl.
+    // The query's limits.
     int timeoutSeconds = DefaultQueryTimeoutSeconds;
     int jobs = DefaultJobs;
     int intervalSeconds = DefaultIntervalSeconds;
-    std::u16string presenceBaseUrl{PresenceBaseUrl};
+    // The service that the generated code names and the query asks.
+    std::string presenceBaseUrl = Utf16ToUtf8(PresenceBaseUrl);
 };
 
 // Reads the options and names of argv with getopt_long, left to right; "--help" and

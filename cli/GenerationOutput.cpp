@@ -1,7 +1,6 @@
 #include "cli/GenerationOutput.h"
 
 #include "cli/JsonObject.h"
-#include "core/Utf16Text.h"
 #include "generation/ContactCode.h"
 #include "generation/Utf8UrlEncoding.h"
 
@@ -33,8 +32,6 @@ bool PrintEncoded(const CommandLine& line, OutputBuffer& out)
 bool PrintCodes(const CommandLine& line, OutputBuffer& out)
 {
     const std::string_view after = line.names.size() == 1 ? "\n" : "\n\n";
-    const std::string presenceBaseUrl = Utf16ToUtf8(PresenceBaseUrl);
-    const std::string hoverText = Utf16ToUtf8(line.hoverText);
     // Kept from name to name, so that their room is made once.
     std::string encoded;
     std::string code;
@@ -43,12 +40,12 @@ bool PrintCodes(const CommandLine& line, OutputBuffer& out)
         AppendUrlEncoded(encoded, name);
         const bool written = out.writeWith([&](std::string& text) {
             if (!line.json) {
-                AppendContactCode(text, presenceBaseUrl, encoded, line.badgeStyle, line.kind, hoverText);
+                AppendContactCode(text, line.presenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText);
                 text.append(after);
                 return;
             }
             code.clear();
-            AppendContactCode(code, presenceBaseUrl, encoded, line.badgeStyle, line.kind, hoverText);
+            AppendContactCode(code, line.presenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText);
             JsonObject(text).add("name", name).add("encoded", encoded).add("code", code).end();
         });
         if (!written)

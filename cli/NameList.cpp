@@ -66,17 +66,17 @@ std::variant<std::string, CommandLineError> ReadList(std::string_view path, Name
     return Refuse("无法读取" + SourceName(path) + ": " + SystemErrorText(read.error().error));
 }
 
-// The first control character of a name, C0, DEL or C1.
-std::optional<char16_t> ControlCharacter(std::u16string_view name)
+// The first control character of a name of valid UTF-8.
+std::optional<char32_t> ControlCharacter(std::string_view name)
 {
-    const auto found = std::find_if(name.begin(), name.end(),
-                                    [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
-    if (found == name.end())
-        return std::nullopt;
-    return *found;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (const std::optional<char32_t> control = ControlCharacterAt(name, at))
+            return control;
+    }
+    return std::nullopt;
 }
 
-std::string CodePointName(char16_t c)
+std::string CodePointName(char32_t c)
 {
     char name[7];
     std::snprintf(name, sizeof name, "U+%04X", unsigned(c));
@@ -90,10 +90,9 @@ std::optional<std::string> NameList::fault(std::string_view name)
     // Most names are printable ASCII, which needs no closer look.
     if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         return std::nullopt;
-    const std::optional<std::u16string> units = Utf8ToUtf16(name);
-    if (!units)
+    if (!IsUtf8(name))
         return "不是有效的 UTF-8 文本";
-    if (const std::optional<char16_t> control = ControlCharacter(*units))
+    if (const std::optional<char32_t> control = ControlCharacter(name))
         return "含有控制字符 " + CodePointName(*control);
     return std::nullopt;
 }

@@ -13,9 +13,13 @@
 #include <cstdio>
 #include <vector>
 
-std::string StatusAddressOf(const std::u16string& base, std::string_view name)
+std::string StatusAddressOf(std::string_view base, std::string_view name)
 {
-    return Utf16ToUtf8(StatusImageAddress(base, UTF8_URLEncoding(*Utf8ToUtf16(name)), 1));
+    std::string encoded;
+    AppendUrlEncoded(encoded, name);
+    std::string address;
+    AppendStatusImageAddress(address, base, encoded, 1);
+    return address;
 }
 
 int RunQuery(const CommandLine& line, OutputBuffer& out, const std::variant<CurlApi, std::string>& curl)

@@ -24,7 +24,7 @@ struct WatchSettings {
     int jobs = 4;
     int timeoutSeconds = 10;
     // The service's scheme and host, as --base gives it.
-    std::u16string presenceBaseUrl;
+    std::string presenceBaseUrl;
 };
 
 enum class WatchEnd { Stopped, OutputFailed };

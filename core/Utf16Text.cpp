@@ -16,34 +16,13 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8)
             ++i;
             continue;
         }
-        std::size_t length;
-        char32_t codePoint;
-        char32_t smallest;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-            smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-            smallest = 0x10000;
-        } else {
+        const std::size_t length = Utf8CharacterLength(utf8, i);
+        if (length == 0)
             return std::nullopt;
-        }
-        if (utf8.size() - i < length)
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return std::nullopt;
+        // The lead byte keeps 5, 4 or 3 bits of the code point, each continuation byte 6.
+        char32_t codePoint = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
             *out++ = static_cast<char16_t>(0xD800 | (codePoint >> 10));
@@ -57,31 +36,43 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8)
     return result;
 }
 
+std::size_t Utf8Bytes(char32_t codePoint, char* out)
+{
+    const auto put = [out](std::size_t k, char32_t byte) { out[k] = static_cast<char>(byte); };
+    if (codePoint < 0x80) {
+        put(0, codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        put(0, 0xC0 | (codePoint >> 6));
+        put(1, 0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        put(0, 0xE0 | (codePoint >> 12));
+        put(1, 0x80 | ((codePoint >> 6) & 0x3F));
+        put(2, 0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    put(0, 0xF0 | (codePoint >> 18));
+    put(1, 0x80 | ((codePoint >> 12) & 0x3F));
+    put(2, 0x80 | ((codePoint >> 6) & 0x3F));
+    put(3, 0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
     std::string result(utf16.size() * 3, '\0');
     char* out = result.data();
-    auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        std::uint32_t unit = utf16[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00
-            && utf16[i + 1] <= 0xDFFF) {
-            const std::uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-            put(0xF0 | (codePoint >> 18));
-            put(0x80 | ((codePoint >> 12) & 0x3F));
-            put(0x80 | ((codePoint >> 6) & 0x3F));
-            put(0x80 | (codePoint & 0x3F));
-        } else if (unit < 0x80) {
-            put(unit);
-        } else if (unit < 0x800) {
-            put(0xC0 | (unit >> 6));
-            put(0x80 | (unit & 0x3F));
-        } else {
-            put(0xE0 | (unit >> 12));
-            put(0x80 | ((unit >> 6) & 0x3F));
-            put(0x80 | (unit & 0x3F));
+    for (std::size_t i = 0; i < utf16.size();) {
+        if (utf16[i] < 0x80) {
+            *out++ = static_cast<char>(utf16[i++]);
+            continue;
         }
+        const Utf16Character character = Utf16CharacterAt(utf16, i);
+        out += Utf8Bytes(character.codePoint, out);
+        i += character.units;
     }
     result.resize(std::size_t(out - result.data()));
     return result;
@@ -118,4 +109,15 @@ std::size_t Utf8CharacterLength(std::string_view text, std::size_t at)
             return 0;
     }
     return length;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8CharacterLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }

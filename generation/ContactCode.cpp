@@ -1,5 +1,6 @@
 #include "generation/ContactCode.h"
 
+#include "core/Utf16Text.h"
 #include "generation/AsciiText.h"
 #include "generation/PresenceAddress.h"
 
@@ -26,10 +27,10 @@ template <typename Char> bool IsAsciiAlphanumeric(Char c)
     return (value >= '0' && value <= '9') || (value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z');
 }
 
-template <typename Char> bool IsAsciiControl(Char c)
+// Only the ASCII controls break a destination: a C1 control is bytes from 0x80 up in UTF-8.
+template <typename Char> bool IsControlInAddress(Char c)
 {
-    const auto value = static_cast<std::make_unsigned_t<Char>>(c);
-    return value < 0x20 || value == 0x7F;
+    return IsAsciiControl(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
 // A set of ASCII characters, tested without a search.
@@ -94,20 +95,42 @@ template <typename Char, typename Replace> void AppendReplacing(Text<Char>& code
     code.append(text.substr(from));
 }
 
-// Everything that could start an inline construct inside the image description: escapes,
+// Everything that could start an inline construct inside the image description (escapes,
 // code spans, emphasis, brackets, autolinks and raw HTML, and the strikethrough and table
-// cells of GitHub's dialect.
+// cells of GitHub's dialect) is written as a numeric reference, which every reader takes as
+// text: some readers (marked) keep a backslash escape in an image's text, or misread one
+// before its closing bracket.
+template <typename Char> std::string_view MarkdownAltReference(Char c)
+{
+    switch (static_cast<std::make_unsigned_t<Char>>(c)) {
+    case '\\':
+        return "&#92;";
+    case '`':
+        return "&#96;";
+    case '*':
+        return "&#42;";
+    case '_':
+        return "&#95;";
+    case '[':
+        return "&#91;";
+    case ']':
+        return "&#93;";
+    case '<':
+        return "&#60;";
+    case '~':
+        return "&#126;";
+    case '|':
+        return "&#124;";
+    }
+    return {};
+}
+
 template <typename Char> void AppendMarkdownAltText(Text<Char>& code, View<Char> text)
 {
-    constexpr AsciiSet Special("\\`*_[]<~|");
-    char escaped[] = {'\\', '?'};
     AppendReplacing(code, text, [&](std::size_t at) -> std::string_view {
         if (const std::string_view reference = MarkdownReference(text, at); !reference.empty())
             return reference;
-        if (!Special.has(text[at]))
-            return {};
-        escaped[1] = char(text[at]);
-        return std::string_view(escaped, 2);
+        return MarkdownAltReference(text[at]);
     });
 }
 
@@ -119,7 +142,7 @@ constexpr AsciiSet Angles("<>");
 template <typename Char> bool IsBracketedDestination(View<Char> address)
 {
     return std::any_of(address.begin(), address.end(),
-                       [](Char c) { return NeedsBrackets.has(c) || IsAsciiControl(c); });
+                       [](Char c) { return NeedsBrackets.has(c) || IsControlInAddress(c); });
 }
 
 template <typename Char> void AppendMarkdownDestination(Text<Char>& code, View<Char> address, bool bracketed)
@@ -160,7 +183,7 @@ void AppendMarkdownAddress(Text<Char>& code, bool chat, View<Char> presenceBaseU
     const View<Char> address(code.data() + start, code.size() - start);
     bool unchanged = true;
     for (std::size_t at = 0; unchanged && at < address.size(); ++at) {
-        if (MayChange.has(address[at]) || IsAsciiControl(address[at]))
+        if (MayChange.has(address[at]) || IsControlInAddress(address[at]))
             unchanged = IsAscii(address[at], '&') && !StartsCharacterReference(address, at);
     }
     if (unchanged)
@@ -193,9 +216,15 @@ void AppendUbbCode(Text<Char>& code, View<Char> presenceBaseUrl, View<Char> enco
     AppendAscii<"[/img][/url]">(code);
 }
 
-// In a double-quoted attribute value only these two would not read back as they stand.
+// In a double-quoted attribute value only these two would not read back as they stand; a text
+// without them, as most hover texts are, is appended whole.
 template <typename Char> void AppendAttributeValue(Text<Char>& code, View<Char> text)
 {
+    constexpr Char Special[] = {Char('&'), Char('"')};
+    if (text.find_first_of(Special, 0, 2) == View<Char>::npos) {
+        code.append(text);
+        return;
+    }
     AppendReplacing(code, text, [&](std::size_t at) -> std::string_view {
         if (IsAscii(text[at], '&'))
             return "&amp;";

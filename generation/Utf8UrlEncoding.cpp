@@ -1,5 +1,7 @@
 #include "generation/Utf8UrlEncoding.h"
 
+#include "core/Utf16Text.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -8,10 +10,11 @@
 // the command line's UTF-8 names, and the escapes are written in the same kind of unit.
 namespace {
 
-// Units are looked at in fixed-size blocks so that the compiler can vectorise the scans.
+// The window's UTF-16 units are looked at in fixed-size blocks so that the compiler can
+// vectorise the scans.
 constexpr std::size_t Block = 32;
-// The most a block writes: nine units out for each unit in, and a UTF-8 character begun at
-// its last byte runs three bytes past it.
+// The most a block writes: nine units out for each unit in, and a surrogate pair begun at its
+// last unit runs one unit past it.
 constexpr std::size_t BlockRoom = (Block + 3) * 9;
 // Output is assembled in a small local buffer and appended to the reserved result, which
 // spares the result the zero fill that resize() would cost on top of the real writes.
@@ -29,43 +32,34 @@ template <typename Char> constexpr std::uint16_t Value(Char unit)
 template <typename Char> using Escape = std::array<Char, 4>;
 template <typename Char> constexpr std::array<Escape<Char>, 256> MakeEscapes()
 {
-    constexpr char Hex[] = "0123456789ABCDEF";
     std::array<Escape<Char>, 256> escapes{};
     for (std::size_t byte = 0; byte < escapes.size(); ++byte)
-        escapes[byte] = {Char('%'), Char(Hex[byte >> 4]), Char(Hex[byte & 0xF]), 0};
+        escapes[byte] = {Char('%'), Char(UpperHexDigits[byte >> 4]), Char(UpperHexDigits[byte & 0xF]), 0};
     return escapes;
 }
 template <typename Char> constexpr std::array<Escape<Char>, 256> Escapes = MakeEscapes<Char>();
 
 // 1 for the ASCII units that would end or break an address in the forms it is written into
 // (an HTML attribute, a UBB tag, a Markdown destination) or change what the service reads (a
-// parameter, a fragment): controls, space, " # & < > [ \ ] ^ ` { | } and DEL; 0 for every
-// other unit, 0x80 up included. "%" is not among them, so a name written already escaped is
-// not escaped twice. The ranges are disjoint, so their tests add up to 0 or 1: written as a
-// sum of comparisons in 16 bits, they keep the scans below vectorised, where a table or a chain
-// of "||" (which the compiler turns into a 64-bit bit test) would not.
+// parameter, a fragment, a space read from a form's "+"): controls, space, " # & ' + < > [ \ ] ^
+// ` { | } and DEL; 0 for every other unit, 0x80 up included. "%" is not among them, so a name
+// written already escaped is not escaped twice. The ranges are disjoint, so their tests add up
+// to 0 or 1: written as a sum of comparisons in 16 bits, they keep the scans below vectorised,
+// where a table or a chain of "||" (which the compiler turns into a 64-bit bit test) would not.
 constexpr std::uint16_t EscapedAscii(std::uint16_t unit)
 {
     const auto offset = [unit](char16_t first) { return static_cast<std::uint16_t>(unit - first); };
-    return static_cast<std::uint16_t>((unit <= 0x20) + (unit == 0x7F) + (offset(u'"') <= 1) + (unit == u'&')
-                                      + ((unit | 2) == u'>') + (offset(u'[') <= 3) + (unit == u'`')
+    return static_cast<std::uint16_t>((unit <= 0x20) + (unit == 0x7F) + (offset(u'"') <= 1) + (offset(u'&') <= 1)
+                                      + (unit == u'+') + ((unit | 2) == u'>') + (offset(u'[') <= 3) + (unit == u'`')
                                       + (offset(u'{') <= 2));
 }
 
-// What a unit adds to the text's length beyond itself: two for an escaped ASCII unit. A UTF-16
-// unit from 0x80 up gives six, from 0x800 up nine; a UTF-8 byte from 0x80 up gives three, and
-// the four bytes of a character beyond U+FFFF give eighteen, the lead byte adding the six more.
-template <typename Char> struct Extra;
-template <> struct Extra<char16_t> {
-    static constexpr std::uint16_t High = 5;
-    static constexpr std::uint16_t LongerFrom = 0x800;
-    static constexpr std::uint16_t Longer = 3;
-};
-template <> struct Extra<char> {
-    static constexpr std::uint16_t High = 2;
-    static constexpr std::uint16_t LongerFrom = 0xF0;
-    static constexpr std::uint16_t Longer = 6;
-};
+// What a UTF-16 unit adds to the text's length beyond itself: two for an escaped ASCII unit,
+// five from 0x80 up and three more from 0x800 up, which for a surrogate pair (twelve for its
+// two units) is more than it writes: a bound, not a count.
+constexpr std::uint16_t HighExtra = 5;
+constexpr std::uint16_t LongerFrom = 0x800;
+constexpr std::uint16_t LongerExtra = 3;
 
 template <typename Char> std::size_t EncodedLength(const Char* input, std::size_t count)
 {
@@ -77,9 +71,9 @@ template <typename Char> std::size_t EncodedLength(const Char* input, std::size_
         std::uint16_t longer = 0;
         for (std::size_t k = 0; k < Block; ++k) {
             high += Value(input[i + k]) >= 0x80;
-            longer += Value(input[i + k]) >= Extra<Char>::LongerFrom;
+            longer += Value(input[i + k]) >= LongerFrom;
         }
-        length += std::size_t(Extra<Char>::High) * high + std::size_t(Extra<Char>::Longer) * longer;
+        length += std::size_t(HighExtra) * high + std::size_t(LongerExtra) * longer;
         // A block without ASCII, as Chinese text is, is spared the longer test.
         if (high == Block)
             continue;
@@ -90,8 +84,8 @@ template <typename Char> std::size_t EncodedLength(const Char* input, std::size_
     }
     for (; i < count; ++i) {
         const std::uint16_t value = Value(input[i]);
-        length += 2u * EscapedAscii(value) + (value >= 0x80 ? Extra<Char>::High : 0u)
-            + (value >= Extra<Char>::LongerFrom ? Extra<Char>::Longer : 0u);
+        length += 2u * EscapedAscii(value) + (value >= 0x80 ? HighExtra : 0u)
+            + (value >= LongerFrom ? LongerExtra : 0u);
     }
     return length;
 }
@@ -129,50 +123,34 @@ template <typename Char> inline Char* PutEscape(Char* out, std::uint32_t byte)
     return out + 3;
 }
 
-// The escapes of one UTF-16 unit: its own byte, or the bytes of its UTF-8 form.
-template <typename Char> inline Char* PutUnit(Char* out, std::uint32_t unit)
+template <typename Char> inline Char* PutAscii(Char* out, std::uint32_t unit)
 {
-    if (unit < 0x80) {
-        // One copy either way, without a branch on which.
-        std::memcpy(out, AsciiForms<Char>[unit].units.data(), sizeof(Escape<Char>));
-        return out + AsciiForms<Char>[unit].length;
-    }
-    if (unit < 0x800) {
-        out = PutEscape(out, 0xC0 | (unit >> 6));
-        return PutEscape(out, 0x80 | (unit & 0x3F));
-    }
-    out = PutEscape(out, 0xE0 | (unit >> 12));
-    out = PutEscape(out, 0x80 | ((unit >> 6) & 0x3F));
-    return PutEscape(out, 0x80 | (unit & 0x3F));
+    // One copy either way, without a branch on which.
+    std::memcpy(out, AsciiForms<Char>[unit].units.data(), sizeof(Escape<Char>));
+    return out + AsciiForms<Char>[unit].length;
 }
 
-// Writes the unit or character at input[at]; returns where the next one starts.
-inline std::size_t PutNext(char16_t*& out, const char16_t* input, std::size_t at, std::size_t)
+// The escapes of the bytes of one character's UTF-8 form.
+template <typename Char> inline Char* PutCharacter(Char* out, char32_t character)
 {
-    out = PutUnit(out, input[at]);
-    return at + 1;
+    char bytes[4];
+    const std::size_t length = Utf8Bytes(character, bytes);
+    for (std::size_t k = 0; k < length; ++k)
+        out = PutEscape(out, static_cast<unsigned char>(bytes[k]));
+    return out;
 }
 
-// A byte of a character up to U+FFFF is already a byte of its unit's UTF-8 form; only a
-// character of four bytes is taken apart into its two surrogate units.
-inline std::size_t PutNext(char*& out, const char* input, std::size_t at, std::size_t count)
+// Writes the character at input[at], a surrogate pair as one and a lone surrogate, which has no
+// UTF-8 form, as U+FFFD; returns where the next one starts.
+inline std::size_t PutNext(char16_t*& out, const char16_t* input, std::size_t at, std::size_t count)
 {
-    const std::uint32_t lead = Value(input[at]);
-    if (lead < 0x80) {
-        out = PutUnit(out, lead);
+    if (input[at] < 0x80) {
+        out = PutAscii(out, input[at]);
         return at + 1;
     }
-    if (lead < 0xF0 || count - at < 4) {
-        out = PutEscape(out, lead);
-        return at + 1;
-    }
-    const auto continuation = [&](std::size_t k) { return std::uint32_t(Value(input[at + k])) & 0x3F; };
-    const std::uint32_t beyond = (((lead & 0x07) << 18) | (continuation(1) << 12) | (continuation(2) << 6)
-                                  | continuation(3))
-        - 0x10000;
-    out = PutUnit(out, 0xD800 | (beyond >> 10));
-    out = PutUnit(out, 0xDC00 | (beyond & 0x3FF));
-    return at + 4;
+    const Utf16Character character = Utf16CharacterAt(std::u16string_view(input, count), at);
+    out = PutCharacter(out, IsSurrogate(character.codePoint) ? ReplacementCharacter : character.codePoint);
+    return at + character.units;
 }
 
 template <typename Char> void AppendEncoded(std::basic_string<Char>& result, std::basic_string_view<Char> text)
@@ -222,7 +200,29 @@ std::u16string UTF8_URLEncoding(std::u16string_view szInput)
     return result;
 }
 
+// A byte of valid UTF-8 is already a byte of its character's UTF-8 form. Only a lone
+// surrogate's three bytes, as Utf16ToUtf8 writes one, stand as U+FFFD, as in the UTF-16 form.
+// Names are short, so each byte is written from its table entry straight into room made for
+// the longest outcome, without a first pass that measures.
 void AppendUrlEncoded(std::string& encoded, std::string_view utf8)
 {
-    AppendEncoded(encoded, utf8);
+    const std::size_t start = encoded.size();
+    // Three characters a byte, and the one past the last that a four-byte copy writes.
+    encoded.resize(start + 3 * utf8.size() + ChunkSlack);
+    char* out = encoded.data() + start;
+    const std::size_t count = utf8.size();
+    for (std::size_t at = 0; at < count;) {
+        const std::uint32_t byte = Value(utf8[at]);
+        if (byte < 0x80) {
+            out = PutAscii(out, byte);
+            ++at;
+        } else if (byte == 0xED && count - at >= 3 && (Value(utf8[at + 1]) & 0xE0) == 0xA0) {
+            out = PutCharacter(out, ReplacementCharacter);
+            at += 3;
+        } else {
+            out = PutEscape(out, byte);
+            ++at;
+        }
+    }
+    encoded.resize(std::size_t(out - encoded.data()));
 }

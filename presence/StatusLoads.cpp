@@ -2,6 +2,7 @@
 
 #include "core/Configuration.h"
 #include "core/PrintableText.h"
+#include "core/Utf16Text.h"
 #include "presence/EnvironmentProxy.h"
 #include "presence/WebAddress.h"
 
@@ -48,13 +49,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+// A header line's blanks, its line break included.
+constexpr std::string_view HeaderBlanks = " \t\r\n";
 
 // Where a response sends the load: nothing when it is not a redirect a browser would
 // follow; an address with a fault when its Location is refused.
@@ -225,12 +221,12 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
             return load.owner.readsBodyOf(load) ? line.size() : 0;
         }
     } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
-        load.chunked = EndsWithNoCase(Trimmed(line.substr(18)), "chunked");
+        load.chunked = EndsWithNoCase(Trimmed(line.substr(18), HeaderBlanks), "chunked");
     } else if (StartsWithNoCase(line, "Location:")) {
         // Several Location fields read as one, joined as HTTP joins repeated fields.
         if (load.hasRedirectTo)
             load.redirectTo.append(", ");
-        load.redirectTo.append(Trimmed(line.substr(9)));
+        load.redirectTo.append(Trimmed(line.substr(9), HeaderBlanks));
         load.hasRedirectTo = true;
     }
     return line.size();

@@ -16,21 +16,10 @@ namespace {
 // spaces are escaped below rather than refused.
 constexpr unsigned int Reading = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
 
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8CharacterLength(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
+// The ASCII controls only: a C1 control is escaped as any byte from 0x80 up.
 bool HasControlCharacter(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiControl(static_cast<unsigned char>(c)); });
 }
 
 bool IsHexDigit(char c)
@@ -59,7 +48,6 @@ bool MustEscape(unsigned char c, bool inFragment)
 // Byte by byte, so the address keeps its parts; written twice, it stays the same.
 std::string Escaped(std::string_view text, bool inFragment)
 {
-    constexpr char Hex[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -70,14 +58,14 @@ std::string Escaped(std::string_view text, bool inFragment)
                 escaped.push_back(char(decoded));
             } else {
                 escaped.push_back('%');
-                escaped.push_back(Hex[decoded >> 4]);
-                escaped.push_back(Hex[decoded & 15]);
+                escaped.push_back(UpperHexDigits[decoded >> 4]);
+                escaped.push_back(UpperHexDigits[decoded & 15]);
             }
             i += 2;
         } else if (c == '%' || MustEscape(c, inFragment)) {
             escaped.push_back('%');
-            escaped.push_back(Hex[c >> 4]);
-            escaped.push_back(Hex[c & 15]);
+            escaped.push_back(UpperHexDigits[c >> 4]);
+            escaped.push_back(UpperHexDigits[c & 15]);
         } else {
             escaped.push_back(char(c));
         }

@@ -25,9 +25,9 @@ template <typename Char> constexpr bool IsWebAddress(std::basic_string_view<Char
 }
 
 // The presence base address never ends with a slash: the status paths are appended as text.
-constexpr bool IsPresenceBaseUrl(std::u16string_view address)
+template <typename Char> constexpr bool IsPresenceBaseUrl(std::basic_string_view<Char> address)
 {
-    return IsWebAddress(address) && !address.ends_with(u'/');
+    return IsWebAddress(address) && !address.ends_with(Char('/'));
 }
 
 // A web address as libcurl's URL parser reads it, written back in the one form the status

@@ -1,92 +1,107 @@
 /* The floor of bench_generation_names: what corvella-code prints for a list of names, written
- * as a plain C program would do it, in one pass over the list and with nothing but the output.
- * It trusts its input (valid UTF-8, no control characters: what corvella-code accepts) and
- * checks nothing.
+ * as tight plain C: the list mapped, each byte's escaped form from a 256-entry table, and the
+ * output gathered in a 1 MiB buffer handed to write(). It trusts its input (valid UTF-8, no
+ * control characters: what corvella-code accepts) and checks nothing but that the names, the
+ * base and the hover text are of at most 1 KiB each, as the benchmark's are.
  *
  * Usage: bench_generation_floor html|ubb|markdown|json BASE HOVER FILE
  */
-#include <stdio.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-static char output[1 << 16];
-static size_t held;
+#define OUTPUT_BYTES (1 << 20)
+#define MOST_TEXT 1024
+/* Room past the buffer's full mark for the lines of one name. */
+#define ROOM (1 << 16)
+
+static char output[OUTPUT_BYTES + ROOM];
+static char* out = output;
 
 static void flush_output(void)
 {
-    if (fwrite(output, 1, held, stdout) != held)
-        exit(1);
-    held = 0;
+    const char* at = output;
+    while (at < out) {
+        const ssize_t written = write(STDOUT_FILENO, at, (size_t)(out - at));
+        if (written <= 0)
+            exit(1);
+        at += written;
+    }
+    out = output;
 }
 
 static void put(const char* text, size_t length)
 {
-    if (held + length > sizeof output)
-        flush_output();
-    if (length > sizeof output) {
-        if (fwrite(text, 1, length, stdout) != length)
-            exit(1);
-        return;
-    }
-    memcpy(output + held, text, length);
-    held += length;
+    memcpy(out, text, length);
+    out += length;
 }
 
-static void put_text(const char* text)
-{
-    put(text, strlen(text));
-}
+#define PUT_LITERAL(text) put(text, sizeof text - 1)
 
-/* The ASCII characters that are percent-encoded: controls, space, " # & < > [ \ ] ^ ` { | }
- * and DEL. */
-static int escaped_ascii(unsigned char c)
-{
-    return c <= 0x20 || c == 0x7F || strchr("\"#&<>[\\]^`{|}", c) != NULL;
-}
+/* Each byte as it stands in an address: itself, or "%XY" for the controls, space,
+ * " # & ' + < > [ \ ] ^ ` { | }, DEL and every byte from 0x80 up. */
+static char escape_form[256][4];
+static unsigned char escape_length[256];
 
-static char* put_escape(char* out, unsigned byte)
+/* What a byte needs in a JSON string: its escape, or nothing (length 0). */
+static char json_form[256][8];
+static unsigned char json_length[256];
+
+static void make_tables(void)
 {
     static const char hex[] = "0123456789ABCDEF";
-    out[0] = '%';
-    out[1] = hex[byte >> 4];
-    out[2] = hex[byte & 0xF];
-    return out + 3;
-}
-
-/* Every UTF-8 byte from 0x80 up as its escape; a character of four bytes as the escapes of
- * its two UTF-16 surrogate units. */
-static size_t encode(const unsigned char* name, size_t length, char* out)
-{
-    char* start = out;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned c = name[i];
-        if (c < 0x80) {
-            if (escaped_ascii((unsigned char)c))
-                out = put_escape(out, c);
-            else
-                *out++ = (char)c;
-        } else if (c >= 0xF0 && i + 3 < length) {
-            const unsigned point = (((c & 7u) << 18) | ((name[i + 1] & 0x3Fu) << 12) | ((name[i + 2] & 0x3Fu) << 6)
-                                    | (name[i + 3] & 0x3Fu))
-                - 0x10000;
-            const unsigned units[2] = {0xD800 | (point >> 10), 0xDC00 | (point & 0x3FF)};
-            for (int k = 0; k < 2; ++k) {
-                out = put_escape(out, 0xE0 | (units[k] >> 12));
-                out = put_escape(out, 0x80 | ((units[k] >> 6) & 0x3F));
-                out = put_escape(out, 0x80 | (units[k] & 0x3F));
-            }
-            i += 3;
+    for (int c = 0; c < 256; ++c) {
+        if (c <= 0x20 || c >= 0x7F || strchr("\"#&'+<>[\\]^`{|}", c) != NULL) {
+            escape_form[c][0] = '%';
+            escape_form[c][1] = hex[c >> 4];
+            escape_form[c][2] = hex[c & 0xF];
+            escape_length[c] = 3;
         } else {
-            out = put_escape(out, c);
+            escape_form[c][0] = (char)c;
+            escape_length[c] = 1;
+        }
+        if (c < 0x20) {
+            memcpy(json_form[c], "\\u00", 4);
+            json_form[c][4] = hex[c >> 4];
+            json_form[c][5] = hex[c & 0xF];
+            json_length[c] = 6;
         }
     }
-    return (size_t)(out - start);
+    memcpy(json_form['\n'], "\\n", 2);
+    memcpy(json_form['\r'], "\\r", 2);
+    memcpy(json_form['\t'], "\\t", 2);
+    json_length['\n'] = json_length['\r'] = json_length['\t'] = 2;
+    memcpy(json_form['"'], "\\\"", 2);
+    memcpy(json_form['\\'], "\\\\", 2);
+    json_length['"'] = json_length['\\'] = 2;
 }
 
-static char* append(char* out, const char* text, size_t length)
+static size_t encode(const unsigned char* name, size_t length, char* encoded)
 {
-    memcpy(out, text, length);
-    return out + length;
+    char* at = encoded;
+    for (size_t i = 0; i < length; ++i) {
+        memcpy(at, escape_form[name[i]], 4);
+        at += escape_length[name[i]];
+    }
+    return (size_t)(at - encoded);
+}
+
+static void put_json(const char* text, size_t length)
+{
+    *out++ = '"';
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = (unsigned char)text[i];
+        if (json_length[c] == 0) {
+            *out++ = (char)c;
+        } else {
+            memcpy(out, json_form[c], 8);
+            out += json_length[c];
+        }
+    }
+    *out++ = '"';
 }
 
 static int alphanumeric(char c)
@@ -106,48 +121,49 @@ static int starts_reference(const char* text, size_t length, size_t at)
     return i > name && i < length && text[i] == ';';
 }
 
-static char* put_reference(char* out, const char* text, size_t length, size_t at)
+static const char* reference_of(const char* text, size_t length, size_t at)
 {
-    const char* reference = NULL;
     if (text[at] == '\n')
-        reference = "&#10;";
-    else if (text[at] == '\r')
-        reference = "&#13;";
-    else if (text[at] == '&' && starts_reference(text, length, at))
-        reference = "&amp;";
-    if (reference == NULL)
-        return NULL;
-    memcpy(out, reference, 5);
-    return out + 5;
+        return "&#10;";
+    if (text[at] == '\r')
+        return "&#13;";
+    if (text[at] == '&' && starts_reference(text, length, at))
+        return "&amp;";
+    return NULL;
 }
 
-/* The Markdown image description: inline syntax escaped, line breaks and "&" references as
- * references. */
-static size_t markdown_alt(const char* text, char* out)
+/* The Markdown image description: inline syntax as numeric references, line breaks and "&"
+ * references as references. */
+static size_t markdown_alt(const char* text, char* alt)
 {
-    char* start = out;
+    static const char* const special[] = {"\\&#92;", "`&#96;", "*&#42;",  "_&#95;", "[&#91;",
+                                          "]&#93;",  "<&#60;", "~&#126;", "|&#124;"};
+    char* at = alt;
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; ++i) {
-        char* after = put_reference(out, text, length, i);
-        if (after != NULL) {
-            out = after;
+        const char* reference = reference_of(text, length, i);
+        for (size_t k = 0; reference == NULL && k < sizeof special / sizeof *special; ++k)
+            reference = special[k][0] == text[i] ? special[k] + 1 : NULL;
+        if (reference == NULL) {
+            *at++ = text[i];
             continue;
         }
-        if (strchr("\\`*_[]<~|", text[i]) != NULL && text[i] != '\0')
-            *out++ = '\\';
-        *out++ = text[i];
+        const size_t reference_length = strlen(reference);
+        memcpy(at, reference, reference_length);
+        at += reference_length;
     }
-    return (size_t)(out - start);
+    return (size_t)(at - alt);
 }
 
+/* A destination bare when it can be, else in <...>; a name's own bytes never need the
+ * brackets (its blanks and controls are escaped), only its parentheses can. */
 static void put_markdown_destination(const char* address, size_t length)
 {
-    static char written[1 << 20];
     int bracketed = 0;
     int changed = 0;
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = (unsigned char)address[i];
-        if (c == ' ' || c == '(' || c == ')' || c < 0x20 || c == 0x7F)
+        const char c = address[i];
+        if (c == '(' || c == ')')
             bracketed = 1;
         else if (c == '\\' || (c == '&' && starts_reference(address, length, i)))
             changed = 1;
@@ -156,13 +172,12 @@ static void put_markdown_destination(const char* address, size_t length)
         put(address, length);
         return;
     }
-    char* out = written;
     if (bracketed)
         *out++ = '<';
     for (size_t i = 0; i < length; ++i) {
-        char* after = put_reference(out, address, length, i);
-        if (after != NULL) {
-            out = after;
+        const char* reference = reference_of(address, length, i);
+        if (reference != NULL) {
+            put(reference, 5);
             continue;
         }
         if (address[i] == '\\' || (bracketed && (address[i] == '<' || address[i] == '>')))
@@ -171,160 +186,130 @@ static void put_markdown_destination(const char* address, size_t length)
     }
     if (bracketed)
         *out++ = '>';
-    put(written, (size_t)(out - written));
-}
-
-/* What a byte needs in a JSON string: 0 nothing, 1 a backslash before it, 2 a named or
- * numeric escape. */
-static unsigned char json_escape[256];
-
-static void make_json_escapes(void)
-{
-    for (int c = 0; c < 0x20; ++c)
-        json_escape[c] = 2;
-    json_escape['"'] = 1;
-    json_escape['\\'] = 1;
-}
-
-/* A JSON string: quote, backslash and control characters escaped, UTF-8 as it stands. */
-static void put_json(const char* text, size_t length)
-{
-    static char written[1 << 22];
-    char* out = written;
-    *out++ = '"';
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = (unsigned char)text[i];
-        if (json_escape[c] == 0) {
-            *out++ = (char)c;
-        } else if (json_escape[c] == 1) {
-            *out++ = '\\';
-            *out++ = (char)c;
-        } else if (c == '\n') {
-            out = append(out, "\\n", 2);
-        } else if (c == '\r') {
-            out = append(out, "\\r", 2);
-        } else if (c == '\t') {
-            out = append(out, "\\t", 2);
-        } else {
-            out += sprintf(out, "\\u%04X", c);
-        }
-    }
-    *out++ = '"';
-    put(written, (size_t)(out - written));
 }
 
 /* The hover text in a double-quoted attribute value. */
-static size_t attribute_value(const char* text, char* out)
+static size_t attribute_value(const char* text, char* value)
 {
-    char* start = out;
+    char* at = value;
     for (; *text != '\0'; ++text) {
         if (*text == '&') {
-            memcpy(out, "&amp;", 5);
-            out += 5;
+            memcpy(at, "&amp;", 5);
+            at += 5;
         } else if (*text == '"') {
-            memcpy(out, "&quot;", 6);
-            out += 6;
+            memcpy(at, "&quot;", 6);
+            at += 6;
         } else {
-            *out++ = *text;
+            *at++ = *text;
         }
     }
-    return (size_t)(out - start);
+    return (size_t)(at - value);
 }
 
 /* A presence address for badge style 1. */
-static size_t address(char* out, const char* base, const char* path, const char* encoded, size_t encoded_length)
+static size_t address(char* at, const char* base, size_t base_length, const char* path, size_t path_length,
+                      const char* encoded, size_t encoded_length)
 {
-    char* start = out;
-    out = append(out, base, strlen(base));
-    out = append(out, path, strlen(path));
-    out = append(out, "?v=2&uid=", 9);
-    out = append(out, encoded, encoded_length);
-    out = append(out, "&s=1", 4);
-    return (size_t)(out - start);
+    char* start = at;
+    memcpy(at, base, base_length);
+    at += base_length;
+    memcpy(at, path, path_length);
+    at += path_length;
+    memcpy(at, "?v=2&uid=", 9);
+    at += 9;
+    memcpy(at, encoded, encoded_length);
+    at += encoded_length;
+    memcpy(at, "&s=1", 4);
+    return (size_t)(at + 4 - start);
 }
+
+enum kind { html, ubb, markdown, json };
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 5 || strlen(argv[2]) > MOST_TEXT || strlen(argv[3]) > MOST_TEXT)
         return 2;
-    const char* kind = argv[1];
+    const enum kind kind = strcmp(argv[1], "ubb") == 0 ? ubb
+        : strcmp(argv[1], "markdown") == 0             ? markdown
+        : strcmp(argv[1], "json") == 0                 ? json
+                                                       : html;
     const char* base = argv[2];
-    const char* hover = argv[3];
-    FILE* list = fopen(argv[4], "rb");
-    if (list == NULL)
+    const size_t base_length = strlen(base);
+    const int list = open(argv[4], O_RDONLY);
+    struct stat status;
+    if (list < 0 || fstat(list, &status) != 0)
         return 1;
-    fseek(list, 0, SEEK_END);
-    const long size = ftell(list);
-    rewind(list);
-    char* names = malloc((size_t)size + 1);
-    if (names == NULL || fread(names, 1, (size_t)size, list) != (size_t)size)
+    const size_t size = (size_t)status.st_size;
+    const char* names = size == 0 ? "" : mmap(NULL, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, list, 0);
+    if (names == MAP_FAILED)
         return 1;
-    fclose(list);
-    names[size] = '\n';
 
-    make_json_escapes();
-    static char hover_value[1 << 16];
-    static char alt[1 << 16];
-    const size_t hover_length = attribute_value(hover, hover_value);
-    const size_t alt_length = markdown_alt(hover, alt);
-    static char encoded[1 << 20];
-    static char chat[1 << 20];
-    static char image[1 << 20];
-    static char code[1 << 22];
-    char* const end = names + size;
-    for (char* line = names; line < end;) {
-        char* stop = memchr(line, '\n', (size_t)(end - line) + 1);
+    make_tables();
+    static char hover[6 * MOST_TEXT];
+    static char alt[6 * MOST_TEXT];
+    const size_t hover_length = attribute_value(argv[3], hover);
+    const size_t alt_length = markdown_alt(argv[3], alt);
+    static char encoded[3 * MOST_TEXT];
+    static char chat[5 * MOST_TEXT];
+    static char image[5 * MOST_TEXT];
+    static char code[32 * MOST_TEXT];
+    const char* const end = names + size;
+    for (const char* line = names; line < end;) {
+        const char* stop = memchr(line, '\n', (size_t)(end - line));
+        if (stop == NULL)
+            stop = end;
         size_t length = (size_t)(stop - line);
         if (length > 0 && line[length - 1] == '\r')
             --length;
+        if (length > MOST_TEXT)
+            return 2;
+        if (out - output > OUTPUT_BYTES)
+            flush_output();
         const size_t encoded_length = encode((const unsigned char*)line, length, encoded);
-        const size_t chat_length = address(chat, base, "/msg.ww", encoded, encoded_length);
-        const size_t image_length = address(image, base, "/online.ww", encoded, encoded_length);
-        if (strcmp(kind, "markdown") == 0) {
-            put("[![", 3);
+        const size_t chat_length = address(chat, base, base_length, "/msg.ww", 7, encoded, encoded_length);
+        const size_t image_length = address(image, base, base_length, "/online.ww", 10, encoded, encoded_length);
+        if (kind == markdown) {
+            PUT_LITERAL("[![");
             put(alt, alt_length);
-            put("](", 2);
+            PUT_LITERAL("](");
             put_markdown_destination(image, image_length);
-            put(")](", 3);
+            PUT_LITERAL(")](");
             put_markdown_destination(chat, chat_length);
-            put(")\n\n", 3);
-        } else if (strcmp(kind, "ubb") == 0) {
-            put("[url=", 5);
+            PUT_LITERAL(")\n\n");
+        } else if (kind == ubb) {
+            PUT_LITERAL("[url=");
             put(chat, chat_length);
-            put("]\r\n[img]", 8);
+            PUT_LITERAL("]\r\n[img]");
             put(image, image_length);
-            put_text("[/img][/url]\n\n");
+            PUT_LITERAL("[/img][/url]\n\n");
         } else {
-            char* out = code;
-            const char* pieces[] = {"<a target=\"_blank\" href=\"",
-                                    chat,
-                                    "\"><img border=\"0\" src=\"",
-                                    image,
-                                    "\" alt=\"",
-                                    hover_value,
-                                    "\" title=\"",
-                                    hover_value,
-                                    "\" /></a>"};
-            const size_t lengths[] = {25, chat_length, 23, image_length, 7, hover_length, 9, hover_length, 8};
-            for (int k = 0; k < 9; ++k) {
-                memcpy(out, pieces[k], lengths[k]);
-                out += lengths[k];
-            }
-            if (strcmp(kind, "json") == 0) {
-                put("{\"name\":", 8);
+            char* at = code;
+#define CODE(text, length) (memcpy(at, text, length), at += length)
+            CODE("<a target=\"_blank\" href=\"", 25);
+            CODE(chat, chat_length);
+            CODE("\"><img border=\"0\" src=\"", 23);
+            CODE(image, image_length);
+            CODE("\" alt=\"", 7);
+            CODE(hover, hover_length);
+            CODE("\" title=\"", 9);
+            CODE(hover, hover_length);
+            CODE("\" /></a>", 8);
+#undef CODE
+            if (kind == json) {
+                PUT_LITERAL("{\"name\":");
                 put_json(line, length);
-                put(",\"encoded\":", 11);
+                PUT_LITERAL(",\"encoded\":");
                 put_json(encoded, encoded_length);
-                put(",\"code\":", 8);
-                put_json(code, (size_t)(out - code));
-                put("}\n", 2);
+                PUT_LITERAL(",\"code\":");
+                put_json(code, (size_t)(at - code));
+                PUT_LITERAL("}\n");
             } else {
-                put(code, (size_t)(out - code));
-                put("\n\n", 2);
+                put(code, (size_t)(at - code));
+                PUT_LITERAL("\n\n");
             }
         }
         line = stop + 1;
     }
     flush_output();
-    return fflush(stdout) == 0 ? 0 : 1;
+    return 0;
 }

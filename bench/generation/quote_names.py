@@ -10,12 +10,12 @@ import sys
 from urllib.parse import quote
 
 # The ASCII characters that stay as they are: all but the controls, space, DEL and
-# " # & < > [ \ ] ^ ` { | }. Everything else becomes its UTF-8 bytes, escaped.
-ESCAPED_ASCII = set(map(chr, range(0x21))) | set('\x7f"#&<>[\\]^`{|}')
+# " # & ' + < > [ \ ] ^ ` { | }. Everything else becomes its UTF-8 bytes, escaped.
+ESCAPED_ASCII = set(map(chr, range(0x21))) | set('\x7f"#&\'+<>[\\]^`{|}')
 SAFE = ''.join(c for c in map(chr, range(128)) if c not in ESCAPED_ASCII)
 REFERENCE = re.compile(r'&(?=#?[0-9A-Za-z]+;)')
 NEEDS_BRACKETS = re.compile(r'[ ()\x00-\x1f\x7f]')
-ALT_SPECIAL = re.compile(r'([\\`*_\[\]<~|])')
+ALT_REFERENCES = {c: '&#%d;' % ord(c) for c in '\\`*_[]<~|'}
 
 
 def references(text):
@@ -36,7 +36,7 @@ def main():
     sys.stdout.reconfigure(encoding='utf-8', newline='\n')
     write = sys.stdout.write
     dumps = json.dumps
-    alt = references(ALT_SPECIAL.sub(r'\\\1', hover))
+    alt = ''.join(ALT_REFERENCES.get(c, c) for c in references(hover))
     with open(path, encoding='utf-8') as names:
         for line in names:
             name = line.rstrip('\n')

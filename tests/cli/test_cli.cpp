@@ -577,6 +577,10 @@ void TestCli::queryAsksForTheTypedName_data()
                              "to:#77-19.gif", "a b", "<b>&amp;</b>", "a\\b`c^d{e}|f", "!$'()*,;:=?@/~"})
         QTest::newRow(name) << QString::fromUtf8(name);
     QTest::newRow("Chinese among them") << QStringLiteral("中文\"&#联系");
+    QTest::newRow("emoji") << QStringLiteral("😀");
+    QTest::newRow("CJK with an emoji") << QStringLiteral("客服😀号");
+    QTest::newRow("apostrophe") << "it's";
+    QTest::newRow("plus") << "a+b";
 }
 
 // The service reads the whole name back from the uid, and nothing else besides v and s.
@@ -596,7 +600,15 @@ void TestCli::queryAsksForTheTypedName()
     QCOMPARE(parameters.size(), 3);
     QCOMPARE(parameters[0], QByteArray("v=2"));
     QVERIFY2(parameters[1].startsWith("uid="), target.constData());
-    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(parameters[1].mid(4))), name);
+    // Read strictly, as the query or as a form ("+" a space), the uid is the name.
+    QByteArray asForm = parameters[1].mid(4);
+    asForm.replace('+', ' ');
+    for (const QByteArray& uid : {parameters[1].mid(4), asForm}) {
+        QStringDecoder strict(QStringConverter::Utf8);
+        const QString read = strict.decode(QByteArray::fromPercentEncoding(uid));
+        QVERIFY2(!strict.hasError(), target.constData());
+        QCOMPARE(read, name);
+    }
     QCOMPARE(parameters[2], QByteArray("s=1"));
 }
 

@@ -95,8 +95,10 @@ void TestCommandLine::refusals_data()
     QTest::newRow("empty name to encode") << Bytes{"--encode", ""} << QByteArray("请输入用户名");
     QTest::newRow("timeout without a query")
         << Bytes{"--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
-    QTest::newRow("base without a query")
-        << Bytes{"u", "--base", "http://127.0.0.1:1"} << QByteArray("--base 只能与 --query 或 --watch 一起使用");
+    QTest::newRow("encode with a base") << Bytes{"--encode", "--base", "http://127.0.0.1:1", "u"}
+                                        << QByteArray("--encode 不能与 --base 一起使用");
+    QTest::newRow("generation with an invalid base")
+        << Bytes{"-m", "--base", "https://p.example/", "u"} << QByteArray("不能是 \"https://p.example/\"");
     QTest::newRow("encode with a timeout")
         << Bytes{"--encode", "--timeout", "5", "u"} << QByteArray("--timeout 只能与 --query 或 --watch 一起使用");
     QTest::newRow("query and encode") << Bytes{"--query", "--encode", "u"}
@@ -272,7 +274,7 @@ void TestCommandLine::queryOptions()
     QCOMPARE(line->mode, CommandMode::Query);
     QCOMPARE(line->timeoutSeconds, timeoutSeconds);
     QCOMPARE(line->jobs, jobs);
-    QCOMPARE(QString::fromStdU16String(line->presenceBaseUrl), base);
+    QCOMPARE(QString::fromStdString(line->presenceBaseUrl), base);
     QCOMPARE(Names(line->names), QStringList{"u"});
 }
 

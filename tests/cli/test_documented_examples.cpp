@@ -50,15 +50,18 @@ QList<Example> ManPageExamples()
     return examples;
 }
 
+const QRegularExpression Asking(QStringLiteral(R"((^| )(--query|-q|--watch) )"));
+
 // A query asks the loopback server in place of the real service: its --base is replaced, or
-// given after the option that asks.
+// given after the option that asks. Generated code keeps the base it is given.
 QString OnLoopback(QString command, const QString& base)
 {
     static const QRegularExpression givenBase(QStringLiteral(R"(--base \S+)"));
-    static const QRegularExpression asking(QStringLiteral(R"((^| )(--query|-q|--watch) )"));
+    if (!command.contains(Asking))
+        return command;
     if (command.contains(givenBase))
         return command.replace(givenBase, "--base " + base);
-    return command.replace(asking, "\\1\\2 --base " + base + ' ');
+    return command.replace(Asking, "\\1\\2 --base " + base + ' ');
 }
 
 // Every name online, at the server, and the examples' seats.txt in folder.
@@ -136,7 +139,7 @@ void TestDocumentedExamples::examples()
     QVERIFY(!out.isEmpty());
     if (watching && piped)
         QVERIFY2(out.contains("seat03") && !out.contains("seat01"), out.constData());
-    if (asRun.contains("--base "))
+    if (asRun.contains(Asking))
         QVERIFY2(!server.requests().isEmpty(), qPrintable(asRun));
 }
 

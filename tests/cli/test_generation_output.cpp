@@ -138,13 +138,16 @@ void TestGenerationOutput::outputs_data()
     QTest::newRow("ampersand and hash in the name") << QStringList{"a&b#c"} << Html("a%26b%23c", '1', "") + "\n";
     QTest::newRow("name after --") << QStringList{"--", "--ubb"} << Html("--ubb", '1', "") + "\n";
     QTest::newRow("dash alone is a name") << QStringList{"-"} << Html("-", '1', "") + "\n";
-    QTest::newRow("non-BMP name") << QStringList{QStringLiteral("😀")} << Html("%ED%A0%BD%ED%B8%80", '1', "") + "\n";
+    QTest::newRow("non-BMP name") << QStringList{QStringLiteral("😀")} << Html("%F0%9F%98%80", '1', "") + "\n";
     QTest::newRow("encode") << QStringList{"--encode", zw} << Zhongwen + "\n";
     QTest::newRow("encode, name first") << QStringList{zw, "--encode"} << Zhongwen + "\n";
-    QTest::newRow("encode reserved ascii")
-        << QStringList{"--encode", "a b&c=d#e%41+/?:@'\"<>[]"} << QByteArray("a%20b%26c=d%23e%41+/?:@'%22%3C%3E%5B%5D\n");
-    QTest::newRow("encode non-BMP as a surrogate pair")
-        << QStringList{"--encode", QStringLiteral("a😀")} << QByteArray("a%ED%A0%BD%ED%B8%80\n");
+    QTest::newRow("encode reserved ascii") << QStringList{"--encode", "a b&c=d#e%41+/?:@'\"<>[]"}
+                                           << QByteArray("a%20b%26c=d%23e%41%2B/?:@%27%22%3C%3E%5B%5D\n");
+    QTest::newRow("encode non-BMP as its four bytes")
+        << QStringList{"--encode", QStringLiteral("a😀")} << QByteArray("a%F0%9F%98%80\n");
+    QTest::newRow("encode CJK with an emoji, an apostrophe and a plus")
+        << QStringList{"-e", QStringLiteral("客服😀"), "it's", "a+b"}
+        << QByteArray("%E5%AE%A2%E6%9C%8D%F0%9F%98%80\nit%27s\na%2Bb\n");
 
     QTest::newRow("style joined by =") << QStringList{"--style=2", zw} << Html(Zhongwen, '2', "") + "\n";
     QTest::newRow("short style") << QStringList{"-s", "2", zw} << Html(Zhongwen, '2', "") + "\n";
@@ -162,7 +165,7 @@ void TestGenerationOutput::outputs_data()
     QTest::newRow("markdown") << QStringList{"--markdown", "--hover", QStringLiteral("和我联系"), zw}
                               << Markdown(Zhongwen, '1', "和我联系") + "\n";
     QTest::newRow("short markdown, style 2, escaped hover")
-        << QStringList{"-m", "-s", "2", "-t", "[a]", "u"} << Markdown("u", '2', "\\[a\\]") + "\n";
+        << QStringList{"-m", "-s", "2", "-t", "[a]", "u"} << Markdown("u", '2', "&#91;a&#93;") + "\n";
     QTest::newRow("options after -- are names")
         << QStringList{"-u", "--", "-s", "--style=2"} << Ubb("-s", '1') + "\n\n" + Ubb("--style=2", '1') + "\n\n";
     QTest::newRow("several names, a blank line after each")
@@ -172,6 +175,16 @@ void TestGenerationOutput::outputs_data()
         << QStringList{"a", "-u", "b", "-s", "2"} << Ubb("a", '2') + "\n\n" + Ubb("b", '2') + "\n\n";
     QTest::newRow("several names, markdown")
         << QStringList{"-m", "a", "b"} << Markdown("a", '1', "") + "\n\n" + Markdown("b", '1', "") + "\n\n";
+    // --base names the service of the code too; the snippet is otherwise the same.
+    const auto under = [](QByteArray code, const QByteArray& base) { return code.replace(Base, base); };
+    QTest::newRow("HTML under an https base")
+        << QStringList{"--base", "https://p.example", zw} << under(Html(Zhongwen, '1', ""), "https://p.example") + "\n";
+    QTest::newRow("UBB under a base with a path")
+        << QStringList{"-u", "--base=https://p.example/presence/v1", "-s2", "u"}
+        << under(Ubb("u", '2'), "https://p.example/presence/v1") + "\n";
+    QTest::newRow("Markdown under a base with a port")
+        << QStringList{"u", "-m", "--base", "http://127.0.0.1:8080", "-t", "x"}
+        << under(Markdown("u", '1', "x"), "http://127.0.0.1:8080") + "\n";
     QTest::newRow("several names encoded, one a line") << QStringList{"-e", zw, "a b", "c"} << Zhongwen + "\na%20b\nc\n";
 }
 
@@ -199,13 +212,18 @@ void TestGenerationOutput::jsonLines_data()
         << QStringList{"--json", "-u", "a", "b"}
         << QList{JsonOf({{"name", "a"}, {"encoded", "a"}, {"code", code(Ubb("a", '1'))}}),
                  JsonOf({{"name", "b"}, {"encoded", "b"}, {"code", code(Ubb("b", '1'))}})};
-    const QByteArray encodedHostile = "q%22b%5Cs/%3C%26%3E%ED%A0%BD%ED%B8%80%E2%80%A8";
+    const QByteArray encodedHostile = "q%22b%5Cs/%3C%26%3E%F0%9F%98%80%E2%80%A8";
     QTest::newRow("quotes, backslashes and control characters")
         << QStringList{"--json", "-t", hostile, "--", hostileName, "x y"}
         << QList{JsonOf({{"name", hostileName},
                          {"encoded", code(encodedHostile)},
                          {"code", code(Html(encodedHostile, '1', hostileInHtml))}}),
                  JsonOf({{"name", "x y"}, {"encoded", "x%20y"}, {"code", code(Html("x%20y", '1', hostileInHtml))}})};
+    QTest::newRow("under a base") << QStringList{"--json", "--base", "https://p.example", "a"}
+                                  << QList{JsonOf(
+                                         {{"name", "a"},
+                                          {"encoded", "a"},
+                                          {"code", code(Html("a", '1', "").replace(Base, "https://p.example"))}})};
     QTest::newRow("encode") << QStringList{"-e", "--json", zw, hostileName}
                             << QList{JsonOf({{"name", zw}, {"encoded", Zhongwen}}),
                                      JsonOf({{"name", hostileName}, {"encoded", code(encodedHostile)}})};
@@ -251,7 +269,9 @@ void TestGenerationOutput::markdownThroughCmark_data()
         {"*a*_b_", "*a*_b_"},
         {")](http://evil.example/)", ")%5D(http://evil.example/)"},
         {" ", "%20"},
-        {"x\"y'z", "x%22y'z"},
+        {"x\"y'z", "x%22y%27z"},
+        {"a+b", "a%2Bb"},
+        {QStringLiteral("客服😀"), "%E5%AE%A2%E6%9C%8D%F0%9F%98%80"},
         {"~~a~~|b|", "~~a~~%7Cb%7C"},
         {"a\\ b)", "a%5C%20b)"},
     };

@@ -96,7 +96,7 @@ bool IsAsciiPunctuation(char c)
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 
-// A reference of the three the builder writes, at `at`; its length and character.
+// A reference of those the builder writes, at `at`; its length and character.
 std::optional<std::pair<std::size_t, char>> MarkdownReference(std::string_view text, std::size_t at)
 {
     const std::string_view rest = text.substr(at);
@@ -106,6 +106,13 @@ std::optional<std::pair<std::size_t, char>> MarkdownReference(std::string_view t
         return std::pair<std::size_t, char>{5, '\r'};
     if (rest.starts_with("&amp;"))
         return std::pair<std::size_t, char>{5, '&'};
+    // The numeric references of ASCII punctuation, as the image's text holds them.
+    std::size_t end = 2;
+    int value = 0;
+    while (rest.starts_with("&#") && end < rest.size() && end < 6 && rest[end] >= '0' && rest[end] <= '9')
+        value = value * 10 + (rest[end++] - '0');
+    if (end > 2 && end < rest.size() && rest[end] == ';' && value < 0x80 && IsAsciiPunctuation(char(value)))
+        return std::pair<std::size_t, char>{end + 1, char(value)};
     return std::nullopt;
 }
 
@@ -137,7 +144,8 @@ public:
 
     // The image description up to its closing bracket: every character that could open
     // something else (a bracket, backtick, asterisk, underscore, angle bracket, backslash)
-    // must be escaped, so that it is plain text.
+    // must be a numeric reference, which every renderer reads alike as text, never a
+    // backslash escape.
     std::optional<std::string> description()
     {
         std::string text;
@@ -147,6 +155,8 @@ public:
                 ++m_at;
                 return text;
             }
+            if (c == '\\')
+                return std::nullopt;
             if (std::optional<char> taken = character("[`*_<\\")) {
                 text.push_back(*taken);
                 continue;

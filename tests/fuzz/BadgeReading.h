@@ -25,8 +25,8 @@ std::optional<BadgeReading> ReadUbbBadge(std::string_view ubb);
 
 // CommonMark that is exactly one inline link around one inline image, "[![ALT](IMAGE)](CHAT)",
 // read as a CommonMark reader reads these: backslash escapes of ASCII punctuation, the
-// references &#10;, &#13; and &amp;, destinations bare (no blank, control or unbalanced
-// parenthesis) or in <...>.
+// references &#10;, &#13;, &amp; and those of ASCII punctuation (&#91;), destinations bare (no
+// blank, control or unbalanced parenthesis) or in <...>. ALT holds no backslash.
 std::optional<BadgeReading> ReadMarkdownBadge(std::string_view markdown);
 
 // The percent-encoded name of a presence address: the address must be exactly

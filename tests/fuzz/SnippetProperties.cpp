@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view EscapedAscii = " \"#&<>[\\]^`{|}";
+constexpr std::string_view EscapedAscii = " \"#&'+<>[\\]^`{|}";
 
 bool IsEscapedAscii(char16_t unit)
 {
@@ -37,7 +37,7 @@ void CheckEncodedName(std::string_view encoded, std::u16string_view name)
     });
     FUZZ_CHECK(!unsafe, encoded);
     if (name.find(u'%') == std::u16string_view::npos)
-        FUZZ_CHECK(PercentDecoded(encoded) == UnitBytes(name), encoded);
+        FUZZ_CHECK(PercentDecoded(encoded) == Utf8WithReplacement(name), encoded);
     const bool plain = std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80 && !IsEscapedAscii(unit); });
     if (plain)
         FUZZ_CHECK(encoded == Ascii(name), encoded);

@@ -5,9 +5,10 @@
 #include <string_view>
 
 // What every name's encoded form must be: ASCII with none of the characters an address, the
-// markup around it or a query separator would read (blanks, controls, "#&<>[\]^`{|}), the
-// name's other ASCII characters as they stand, and percent-decoding back to the name's bytes
-// when it holds no '%' of its own. Aborts the run when it is not.
+// markup around it, a query separator or a form's space would read (blanks, controls,
+// "#&'+<>[\]^`{|}), the name's other ASCII characters as they stand, and percent-decoding back
+// to the name's strict UTF-8 (a lone surrogate as U+FFFD) when it holds no '%' of its own.
+// Aborts the run when it is not.
 void CheckEncodedName(std::string_view encoded, std::u16string_view name);
 
 // What a snippet for name must be: valid UTF-8 that its kind's reader reads back as one link

@@ -77,19 +77,31 @@ bool IsPrintableUtf8(std::string_view bytes)
     return IsValidUtf8(bytes) && !FirstControlCharacter(bytes);
 }
 
-std::string UnitBytes(std::u16string_view units)
+std::string Utf8WithReplacement(std::u16string_view units)
 {
     std::string bytes;
-    for (const char16_t unit : units) {
-        if (unit < 0x80) {
-            bytes.push_back(char(unit));
-        } else if (unit < 0x800) {
-            bytes.push_back(char(0xC0 | (unit >> 6)));
-            bytes.push_back(char(0x80 | (unit & 0x3F)));
+    const auto put = [&bytes](char32_t byte) { bytes.push_back(char(byte)); };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t point = units[i];
+        const bool high = point >= 0xD800 && point < 0xDC00;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            point = 0x10000 + ((point - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (point >= 0xD800 && point < 0xE000)
+            point = 0xFFFD;
+        if (point < 0x80) {
+            put(point);
+        } else if (point < 0x800) {
+            put(0xC0 | (point >> 6));
+            put(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            put(0xE0 | (point >> 12));
+            put(0x80 | ((point >> 6) & 0x3F));
+            put(0x80 | (point & 0x3F));
         } else {
-            bytes.push_back(char(0xE0 | (unit >> 12)));
-            bytes.push_back(char(0x80 | ((unit >> 6) & 0x3F)));
-            bytes.push_back(char(0x80 | (unit & 0x3F)));
+            put(0xF0 | (point >> 18));
+            put(0x80 | ((point >> 12) & 0x3F));
+            put(0x80 | ((point >> 6) & 0x3F));
+            put(0x80 | (point & 0x3F));
         }
     }
     return bytes;

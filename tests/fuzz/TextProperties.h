@@ -15,9 +15,9 @@ std::optional<char32_t> FirstControlCharacter(std::string_view utf8);
 // Valid UTF-8 without a control character, what a terminal shows as it stands.
 bool IsPrintableUtf8(std::string_view bytes);
 
-// Each UTF-16 unit as the bytes of its own UTF-8 form, a surrogate too: what an encoded name
-// percent-decodes to.
-std::string UnitBytes(std::u16string_view units);
+// UTF-16 text as UTF-8, a surrogate pair as the character it stands for and a lone surrogate
+// as U+FFFD: what an encoded name percent-decodes to.
+std::string Utf8WithReplacement(std::u16string_view units);
 
 // %XY (either case) as its byte; anything else as it stands.
 std::string PercentDecoded(std::string_view text);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::u16string> hoverText = Utf8ToUtf16(hover);
     if (!hoverText)
         return 0;
-    line.hoverText = *hoverText;
+    line.hoverText = hover;
     std::vector<std::string_view> names;
     for (std::size_t at = split + 1; at < input.size();) {
         const std::size_t end = std::min(input.find('\n', at), input.size());
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view name : names) {
         const std::u16string units = *Utf8ToUtf16(name);
         const std::u16string encoded = UTF8_URLEncoding(units);
-        const std::string code
-            = Utf16ToUtf8(BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, line.hoverText));
+        const std::string code = Utf16ToUtf8(
+            BuildContactCode(PresenceBaseUrl, encoded, line.badgeStyle, line.kind, *hoverText));
         if (line.json) {
             const JsonMembers members = ReadLine(output, at);
             FUZZ_CHECK(members.size() == (line.mode == CommandMode::Encode ? 2u : 3u), output);

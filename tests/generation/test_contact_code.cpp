@@ -8,8 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QStringDecoder>
 #include <QTest>
-#include <QUrl>
 
 Q_DECLARE_METATYPE(CodeKind)
 
@@ -51,9 +52,10 @@ print(json.dumps(tags.tags))
 }
 
 // The output of a program given input on stdin, or a null array when it failed.
-QByteArray Filtered(const QString& program, const QStringList& arguments, const QByteArray& input)
+QByteArray Filtered(const QString& program, const QStringList& arguments, const QByteArray& input,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    const ProcessRun run = RunProcess(program, arguments, ProcessSetup().withInput(input));
+    const ProcessRun run = RunProcess(program, arguments, ProcessSetup().withInput(input).withEnvironment(environment));
     if (!run.succeeded()) {
         qWarning() << program << "failed:" << run.err;
         return {};
@@ -111,6 +113,55 @@ print(json.dumps(events.events))
     return QJsonDocument::fromJson(Filtered("python3", {"-c", script}, html)).array();
 }
 
+// What a page's reader makes of a rendered snippet: the shape of its tags and text, paragraphs
+// and line breaks that the renderers add around the snippet left out (and an end of the image,
+// which has none in HTML), and the link's and the image's attributes.
+struct ReadBadge {
+    QStringList shape;
+    QJsonObject link;
+    QJsonObject image;
+};
+
+ReadBadge ReadBadgeBack(const QByteArray& html)
+{
+    ReadBadge read;
+    for (const QJsonValue& value : EventsReadBack(html)) {
+        const QJsonArray event = value.toArray();
+        const QString what = event[0].toString();
+        const QString tag = event[1].toString();
+        if (((what == "start" || what == "end") && (tag == "p" || tag == "br")) || (what == "end" && tag == "img"))
+            continue;
+        read.shape << what + " " + tag;
+        if (what == "start" && tag == "a")
+            read.link = event[2].toObject();
+        if (what == "start" && tag == "img")
+            read.image = event[2].toObject();
+    }
+    return read;
+}
+
+// The Markdown snippet as markdown-it and marked, the usual JavaScript renderers, make it
+// into HTML, in one run of node: {markdown-it's, marked's}, or nothing when node failed.
+// Debian keeps both packages' modules in /usr/share/nodejs.
+QList<QByteArray> RenderedByJavaScript(const QString& code)
+{
+    const char* const script = R"(
+const markdownIt = require("markdown-it")();
+const { marked } = require("marked");
+let text = "";
+process.stdin.setEncoding("utf8");
+process.stdin.on("data", (chunk) => (text += chunk));
+process.stdin.on("end", () => process.stdout.write(JSON.stringify([markdownIt.render(text), marked.parse(text)])));
+)";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NODE_PATH", "/usr/share/nodejs");
+    const QByteArray out = Filtered("node", {"-e", script}, code.toUtf8(), environment);
+    const QJsonArray rendered = QJsonDocument::fromJson(out).array();
+    if (rendered.size() != 2)
+        return {};
+    return {rendered[0].toString().toUtf8(), rendered[1].toString().toUtf8()};
+}
+
 // Why an address is not the service's address at path for the typed name in the style, or
 // nothing when it is: "v=2", the uid that percent-decodes to the name, the style, and no more.
 QString AddressFault(const QString& address, const QString& path, const QString& name, int style)
@@ -122,7 +173,11 @@ QString AddressFault(const QString& address, const QString& path, const QString&
     if (parameters.size() != 3 || parameters[0] != "v=2" || !parameters[1].startsWith("uid=")
         || parameters[2] != "s=" + QString::number(style))
         return "parameters are not v=2, uid and s=" + QString::number(style);
-    const QString uid = QString::fromUtf8(QByteArray::fromPercentEncoding(parameters[1].mid(4).toLatin1()));
+    // As a strict decoder on the service's side reads it: invalid UTF-8 is refused, not replaced.
+    QStringDecoder strict(QStringConverter::Utf8);
+    const QString uid = strict.decode(QByteArray::fromPercentEncoding(parameters[1].mid(4).toLatin1()));
+    if (strict.hasError())
+        return "uid is not UTF-8";
     if (uid != name)
         return "uid reads back as " + uid;
     return {};
@@ -241,11 +296,11 @@ void TestContactCode::typedNameStandsEscapedInBothAddresses()
 void TestContactCode::hostileNamesReadBack_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<CodeKind>("kind");
+    QTest::addColumn<QString>("hover");
+    QTest::addColumn<QString>("reader");
     QTest::addColumn<int>("style");
 
-    // No "%" or "+", which stand for themselves, and nothing beyond U+FFFF, whose units are
-    // escaped one by one.
+    // No "%", which stands for itself.
     const QStringList names{
         "on1\" onclick=\"alert(1)//",
         "\"><script>alert(1)</script>",
@@ -264,55 +319,81 @@ void TestContactCode::hostileNamesReadBack_data()
         "tab\tline\r\nesc\x1b del\x7f",
         QStringLiteral("中文\"&<联系>"),
         "!$'()*,;:=?@/~-._",
+        "it's",
+        "'",
+        "+",
+        "a+b",
+        QStringLiteral("😀"),
+        QStringLiteral("客服😀号"),
+        QStringLiteral("\U00010000\U0010FFFF"),
     };
+    const QString hover = QStringLiteral("和我联系");
     for (const QString& name : names) {
         QString shown;
         for (const QChar c : name)
             shown += c.unicode() < 0x20 || c.unicode() == 0x7F ? QString::asprintf("\\x%02X", c.unicode()) : QString(c);
-        QTest::addRow("HTML: %s", qPrintable(shown)) << name << CodeKind::Html << 1;
-        QTest::addRow("UBB: %s", qPrintable(shown)) << name << CodeKind::Ubb << 2;
-        QTest::addRow("Markdown: %s", qPrintable(shown)) << name << CodeKind::Markdown << 1;
+        QTest::addRow("HTML: %s", qPrintable(shown)) << name << hover << "html" << 1;
+        QTest::addRow("UBB: %s", qPrintable(shown)) << name << hover << "bbcode" << 2;
+        QTest::addRow("cmark: %s", qPrintable(shown)) << name << hover << "cmark" << 1;
+        QTest::addRow("markdown-it: %s", qPrintable(shown)) << name << hover << "markdown-it" << 2;
+        QTest::addRow("marked: %s", qPrintable(shown)) << name << hover << "marked" << 1;
+    }
+
+    // marked keeps a backslash escape in an image's text, and takes one before the closing
+    // bracket as the end of it.
+    const QStringList hovers{
+        "](javascript:alert(1))",
+        "a\\]b",
+        "\\[x\\]",
+        "x\\",
+        "[x](y)",
+        "![x](javascript:alert(1))",
+        "\\",
+        "a]b [c] `d` *e* _f_ <g> ~h~ |i| \\j",
+        "&amp; &#91; &#x5D; \\&#92;",
+        QStringLiteral("和我联系😀[客服]"),
+    };
+    for (const QString& text : hovers) {
+        for (const char* reader : {"html", "cmark", "markdown-it", "marked"})
+            QTest::addRow("%s, hover: %s", reader, qPrintable(text)) << QStringLiteral("客服😀") << text << reader << 1;
     }
 }
 
-// Whatever the name, a reader of the snippet's kind finds one link around one image, and the
-// service gets back the typed name from both addresses.
+// Whatever the name and the hover text, a reader of the snippet's kind finds one link around
+// one image, the service gets back the typed name from both addresses, and the image's alt
+// text (and in HTML its title) is the hover text as typed.
 void TestContactCode::hostileNamesReadBack()
 {
     QFETCH(QString, name);
-    QFETCH(CodeKind, kind);
+    QFETCH(QString, hover);
+    QFETCH(QString, reader);
     QFETCH(int, style);
-    const QString code = Build(FromUtf16View(UTF8_URLEncoding(name.toStdU16String())), style, kind,
-                               QStringLiteral("和我联系"));
-    const QByteArray html = RenderedHtml(kind, code);
-    QVERIFY2(!html.isEmpty(), qPrintable(code));
-    const QJsonArray events = EventsReadBack(html);
-    const QString context = QString::fromUtf8(html);
-
-    // Paragraphs and line breaks that the renderers add around the snippet do not count, nor
-    // an end of the image, which has none in HTML.
-    QStringList shape;
-    QJsonObject link;
-    QJsonObject image;
-    for (const QJsonValue& value : events) {
-        const QJsonArray event = value.toArray();
-        const QString what = event[0].toString();
-        const QString tag = event[1].toString();
-        if (((what == "start" || what == "end") && (tag == "p" || tag == "br")) || (what == "end" && tag == "img"))
-            continue;
-        shape << what + " " + tag;
-        if (what == "start" && tag == "a")
-            link = event[2].toObject();
-        if (what == "start" && tag == "img")
-            image = event[2].toObject();
+    const CodeKind kind = reader == "html" ? CodeKind::Html : reader == "bbcode" ? CodeKind::Ubb : CodeKind::Markdown;
+    const QString code = Build(FromUtf16View(UTF8_URLEncoding(name.toStdU16String())), style, kind, hover);
+    QByteArray html;
+    if (reader == "markdown-it" || reader == "marked") {
+        const QList<QByteArray> rendered = RenderedByJavaScript(code);
+        QVERIFY2(rendered.size() == 2, qPrintable(code));
+        html = rendered[reader == "marked" ? 1 : 0];
+    } else {
+        html = RenderedHtml(kind, code);
     }
-    QCOMPARE(shape, QStringList({"start a", "start img", "end a"}));
-    QVERIFY2(!link.contains("onclick") && !image.contains("onerror") && !image.contains("onmouseover"),
+    QVERIFY2(!html.isEmpty(), qPrintable(code));
+    const QString context = QString::fromUtf8(html);
+    const ReadBadge read = ReadBadgeBack(html);
+
+    QVERIFY2(read.shape == QStringList({"start a", "start img", "end a"}), qPrintable(context));
+    QVERIFY2(!read.link.contains("onclick") && !read.image.contains("onerror") && !read.image.contains("onmouseover"),
              qPrintable(context));
-    const QString chatFault = AddressFault(link["href"].toString(), "/msg.ww", name, style);
+    const QString chatFault = AddressFault(read.link["href"].toString(), "/msg.ww", name, style);
     QVERIFY2(chatFault.isEmpty(), qPrintable(chatFault + ": " + context));
-    const QString imageFault = AddressFault(image["src"].toString(), "/online.ww", name, style);
+    const QString imageFault = AddressFault(read.image["src"].toString(), "/online.ww", name, style);
     QVERIFY2(imageFault.isEmpty(), qPrintable(imageFault + ": " + context));
+    if (kind == CodeKind::Ubb)
+        return;
+    QCOMPARE(read.image["alt"].toString(), hover);
+    if (kind == CodeKind::Html)
+        QCOMPARE(read.image["title"].toString(), hover);
 }
 
 void TestContactCode::hoverTextReadsBackAsTyped_data()
@@ -424,8 +505,8 @@ void TestContactCode::markdownSnippets_data()
         << zw << 2 << QString() << image(zw + "&s=2") << chat(zw + "&s=2") << QString();
     QTest::newRow("inline markup in the hover")
         << "u" << 1 << "a]b [c] `d` *e* _f_ <g> ~h~ |i| \\j (k) !l #m" << image("u&s=1") << chat("u&s=1")
-        << "a\\]b \\[c\\] \\`d\\` \\*e\\* \\_f\\_ \\<g> \\~h\\~ "
-           "\\|i\\| \\\\j (k) !l #m";
+        << "a&#93;b &#91;c&#93; &#96;d&#96; &#42;e&#42; &#95;f&#95; &#60;g> &#126;h&#126; "
+           "&#124;i&#124; &#92;j (k) !l #m";
     QTest::newRow("references and line breaks in the hover")
         << "u" << 1 << "&amp; & &#10; &x a\r\nb" << image("u&s=1") << chat("u&s=1")
         << "&amp;amp; & &amp;#10; &x a&#13;&#10;b";

@@ -65,55 +65,84 @@ std::optional<std::string> PercentDecode(std::u16string_view encoded)
     return bytes;
 }
 
-// UTF-8 of one, two or three bytes per unit, surrogates allowed: the encoder never writes four.
-std::optional<std::u16string> DecodeUnits(const std::string& bytes)
+// Strict UTF-8 to UTF-16 units, as a service's decoder reads a name: no overlong form, no
+// surrogate, nothing past U+10FFFF, nothing cut short; a character past U+FFFF as its pair.
+std::optional<std::u16string> StrictDecode(const std::string& bytes)
 {
     std::u16string units;
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned char lead = bytes[i];
-        auto continuation = [&](std::size_t k) -> std::optional<unsigned> {
-            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return std::nullopt;
-            return static_cast<unsigned char>(bytes[i + k]) & 0x3Fu;
-        };
-        if (lead < 0x80) {
-            units.push_back(lead);
-            i += 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            const auto c1 = continuation(1);
-            if (!c1)
-                return std::nullopt;
-            units.push_back(char16_t(((lead & 0x1F) << 6) | *c1));
-            i += 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            const auto c1 = continuation(1);
-            const auto c2 = continuation(2);
-            if (!c1 || !c2)
-                return std::nullopt;
-            const unsigned unit = ((lead & 0x0Fu) << 12) | (*c1 << 6) | *c2;
-            if (unit < 0x800)
-                return std::nullopt;
-            units.push_back(char16_t(unit));
-            i += 3;
-        } else {
+        const std::size_t length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0            ? 2
+            : (lead & 0xF0) == 0xE0            ? 3
+            : (lead & 0xF8) == 0xF0            ? 4
+                                               : 0;
+        if (length == 0 || bytes.size() - i < length)
             return std::nullopt;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = bytes[i + k];
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (next & 0x3F);
         }
+        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < Smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return std::nullopt;
+        if (point >= 0x10000) {
+            units.push_back(char16_t(0xD800 + ((point - 0x10000) >> 10)));
+            units.push_back(char16_t(0xDC00 + ((point - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(char16_t(point));
+        }
+        i += length;
     }
     return units;
+}
+
+bool IsHigh(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLow(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The text a name's service reads back: every surrogate that is not half of a pair as U+FFFD.
+std::u16string WithLoneSurrogatesReplaced(std::u16string_view units)
+{
+    std::u16string text(units);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
+            ++i;
+        else if (IsHigh(text[i]) || IsLow(text[i]))
+            text[i] = 0xFFFD;
+    }
+    return text;
 }
 
 // Written out here rather than taken from the encoder, so that a slip in either shows.
 bool IsEscapedAscii(char16_t unit)
 {
-    constexpr std::u16string_view Punctuation = u" \"#&<>[\\]^`{|}";
+    constexpr std::u16string_view Punctuation = u" \"#&'+<>[\\]^`{|}";
     return unit < 0x20 || unit == 0x7F || Punctuation.find(unit) != std::u16string_view::npos;
 }
 
+// A surrogate pair gives four escapes, a lone surrogate three (those of U+FFFD).
 std::size_t ExpectedLength(std::u16string_view units)
 {
     std::size_t length = 0;
-    for (char16_t unit : units)
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (IsHigh(unit) && i + 1 < units.size() && IsLow(units[i + 1])) {
+            length += 12;
+            ++i;
+            continue;
+        }
         length += unit < 0x80 ? (IsEscapedAscii(unit) ? 3 : 1) : unit < 0x800 ? 6 : 9;
+    }
     return length;
 }
 
@@ -149,11 +178,15 @@ void TestUtf8UrlEncoding::examples_data()
     QTest::newRow("reserved ascii") << "a b&c=d#e"
                                     << "a%20b%26c=d%23e";
     QTest::newRow("more reserved ascii") << " %&=#?+/\""
-                                         << "%20%%26=%23?+/%22";
-    QTest::newRow("every escaped punctuation") << " \"#&<>[\\]^`{|}"
-                                               << "%20%22%23%26%3C%3E%5B%5C%5D%5E%60%7B%7C%7D";
-    QTest::newRow("punctuation that stays") << "+=/?:@';,!$()*~-._%"
-                                            << "+=/?:@';,!$()*~-._%";
+                                         << "%20%%26=%23?%2B/%22";
+    QTest::newRow("every escaped punctuation") << " \"#&'+<>[\\]^`{|}"
+                                               << "%20%22%23%26%27%2B%3C%3E%5B%5C%5D%5E%60%7B%7C%7D";
+    QTest::newRow("punctuation that stays") << "=/?:@;,!$()*~-._%"
+                                            << "=/?:@;,!$()*~-._%";
+    QTest::newRow("apostrophe") << "it's"
+                                << "it%27s";
+    QTest::newRow("plus, which a form reads as a space") << "a+b"
+                                                         << "a%2Bb";
     QTest::newRow("already escaped looking") << "%41"
                                              << "%41";
     QTest::newRow("an escaped quote is not escaped again") << "%22"
@@ -174,10 +207,15 @@ void TestUtf8UrlEncoding::examples_data()
     QTest::newRow("zhongwen") << FromUnits({0x4E2D, 0x6587}) << "%E4%B8%AD%E6%96%87";
     QTest::newRow("0x8000 negative when signed") << FromUnits({0x8000}) << "%E8%80%80";
     QTest::newRow("0xFFFF") << FromUnits({0xFFFF}) << "%EF%BF%BF";
-    QTest::newRow("surrogate pair") << FromUnits({0xD83D, 0xDE00}) << "%ED%A0%BD%ED%B8%80";
-    QTest::newRow("lone high surrogate") << FromUnits({u'x', 0xD83D, u'y'}) << "x%ED%A0%BDy";
-    QTest::newRow("lone low surrogate at end") << FromUnits({u'x', 0xDE00}) << "x%ED%B8%80";
-    QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << "%ED%B8%80%ED%A0%BD";
+    QTest::newRow("surrogate pair") << FromUnits({0xD83D, 0xDE00}) << "%F0%9F%98%80";
+    QTest::newRow("CJK with an emoji") << QStringLiteral("客服😀") << "%E5%AE%A2%E6%9C%8D%F0%9F%98%80";
+    QTest::newRow("U+10000") << FromUnits({0xD800, 0xDC00}) << "%F0%90%80%80";
+    QTest::newRow("U+10FFFF") << FromUnits({0xDBFF, 0xDFFF}) << "%F4%8F%BF%BF";
+    QTest::newRow("lone high surrogate") << FromUnits({u'x', 0xD83D, u'y'}) << "x%EF%BF%BDy";
+    QTest::newRow("lone high surrogate at end") << FromUnits({u'x', 0xD83D}) << "x%EF%BF%BD";
+    QTest::newRow("lone low surrogate at end") << FromUnits({u'x', 0xDE00}) << "x%EF%BF%BD";
+    QTest::newRow("reversed pair") << FromUnits({0xDE00, 0xD83D}) << "%EF%BF%BD%EF%BF%BD";
+    QTest::newRow("high surrogate, then a pair") << FromUnits({0xD83D, 0xD83D, 0xDE00}) << "%EF%BF%BD%F0%9F%98%80";
     QTest::newRow("mixed, places kept") << FromUnits({u'a', 0x4E2D, u' ', 0x00E9, u'&'}) << "a%E4%B8%AD%20%C3%A9%26";
 }
 
@@ -208,12 +246,14 @@ void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries_data()
         << (QString(33, u'q') + FromUnits({0x00E9})).repeated(300) << (QString(33, u'q') + "%C3%A9").repeated(300);
     // In UTF-8 these four bytes start at the last byte of a block, or end the text.
     const QString beyond = FromUnits({0xD83D, 0xDE00});
-    QTest::newRow("a character beyond U+FFFF across a block's end") << QString(31, u'a') + beyond
-            + QString(40, u'b') << QString(31, u'a') + "%ED%A0%BD%ED%B8%80" + QString(40, u'b');
+    QTest::newRow("a character beyond U+FFFF across a block's end")
+        << QString(31, u'a') + beyond + QString(40, u'b') << QString(31, u'a') + "%F0%9F%98%80" + QString(40, u'b');
     QTest::newRow("characters beyond U+FFFF over many blocks, last at the end")
-        << (u'a' + beyond).repeated(200) << QStringLiteral("a%ED%A0%BD%ED%B8%80").repeated(200);
+        << (u'a' + beyond).repeated(200) << QStringLiteral("a%F0%9F%98%80").repeated(200);
     QTest::newRow("CJK and a lone surrogate over blocks")
-        << (zhong + FromUnits({0xDBFF}) + "xy").repeated(100) << QStringLiteral("%E4%B8%AD%ED%AF%BFxy").repeated(100);
+        << (zhong + FromUnits({0xDBFF}) + "xy").repeated(100) << QStringLiteral("%E4%B8%AD%EF%BF%BDxy").repeated(100);
+    QTest::newRow("a lone surrogate at a block's end") << QString(31, u'a') + FromUnits({0xD83D}) + QString(40, u'b')
+                                                       << QString(31, u'a') + "%EF%BF%BD" + QString(40, u'b');
 }
 
 void TestUtf8UrlEncoding::longTextsAcrossBufferBoundaries()
@@ -287,13 +327,13 @@ void TestUtf8UrlEncoding::randomUnitsRoundTrip()
         std::optional<std::string> bytes;
         std::optional<std::u16string> decoded;
         if (encoded.size() != ExpectedLength(input))
-            fault = "length is not 1 or 3 per ASCII unit, 6 or 9 per other unit";
+            fault = "length is not 1 or 3 per ASCII unit, 6 or 9 per other unit, 12 per surrogate pair";
         else if (!(bytes = PercentDecode(encoded)))
             fault = "output is not ASCII with upper-case escapes";
-        else if (!(decoded = DecodeUnits(*bytes)))
-            fault = "escaped bytes are not one- to three-byte UTF-8";
-        else if (*decoded != input)
-            fault = "decoding does not give back the input";
+        else if (!(decoded = StrictDecode(*bytes)))
+            fault = "escaped bytes are not strict UTF-8";
+        else if (*decoded != WithLoneSurrogatesReplaced(input))
+            fault = "decoding does not give back the input, lone surrogates as U+FFFD";
         else if (EncodeUtf8(QString::fromStdU16String(input)) != QString::fromStdU16String(encoded))
             fault = "the UTF-8 form gives other escapes";
         if (fault) {

@@ -328,6 +328,20 @@ void TestForm1::generate_data()
                                << "ignored"
                                << "[url=" + b + "/msg.ww?v=2&uid=a%26%23b&s=1]\r\n[img]" + b
             + "/online.ww?v=2&uid=a%26%23b&s=1[/img][/url]";
+    // A box holds UTF-16, where a surrogate may stand alone: it has no UTF-8 form.
+    const QString emoji = QStringLiteral("客服😀") + QChar(0xD83D);
+    QTest::newRow("emoji and a lone surrogate, HTML 1") << emoji << "Option1"
+                                                        << "Option3"
+                                                        << "it's"
+                                                        << "<a target=\"_blank\" href=\"" + b
+            + "/msg.ww?v=2&uid=%E5%AE%A2%E6%9C%8D%F0%9F%98%80%EF%BF%BD&s=1\"><img border=\"0\" src=\"" + b
+            + "/online.ww?v=2&uid=%E5%AE%A2%E6%9C%8D%F0%9F%98%80%EF%BF%BD&s=1\" alt=\"it's\" title=\"it's\" /></a>";
+    QTest::newRow("apostrophe and plus, UBB 2") << "it's a+b"
+                                                << "Option2"
+                                                << "Option4"
+                                                << "ignored"
+                                                << "[url=" + b + "/msg.ww?v=2&uid=it%27s%20a%2Bb&s=2]\r\n[img]" + b
+            + "/online.ww?v=2&uid=it%27s%20a%2Bb&s=2[/img][/url]";
     QTest::newRow("Chinese, UBB 2") << "中文"
                                     << "Option2"
                                     << "Option4"

@@ -159,6 +159,12 @@ void TestForm1Query::requestOnTheWire_data()
     QTest::newRow("& stays in the name") << QStringLiteral("a&x=1") << QByteArray("/online.ww?v=2&uid=a%26x=1&s=1");
     QTest::newRow("# stays in the name") << QStringLiteral("a#b") << QByteArray("/online.ww?v=2&uid=a%23b&s=1");
     QTest::newRow("quote and brackets") << QStringLiteral("x\"<[y]>") << QByteArray("/online.ww?v=2&uid=x%22%3C%5By%5D%3E&s=1");
+    QTest::newRow("CJK with an emoji") << QStringLiteral("客服😀")
+                                       << QByteArray("/online.ww?v=2&uid=%E5%AE%A2%E6%9C%8D%F0%9F%98%80&s=1");
+    QTest::newRow("a lone surrogate") << QString(QChar(0xDE00)) + "x"
+                                      << QByteArray("/online.ww?v=2&uid=%EF%BF%BDx&s=1");
+    QTest::newRow("apostrophe and plus") << QStringLiteral("it's a+b")
+                                         << QByteArray("/online.ww?v=2&uid=it%27s%20a%2Bb&s=1");
 }
 
 void TestForm1Query::requestOnTheWire()

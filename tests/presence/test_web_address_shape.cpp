@@ -41,7 +41,8 @@ void TestWebAddressShape::webAddressShape()
     const QByteArray utf8 = address.toUtf8();
     QCOMPARE(IsWebAddress(std::u16string_view(utf16)), webAddress);
     QCOMPARE(IsWebAddress(std::string_view(utf8.constData(), std::size_t(utf8.size()))), webAddress);
-    QCOMPARE(IsPresenceBaseUrl(utf16), presenceBaseUrl);
+    QCOMPARE(IsPresenceBaseUrl(std::u16string_view(utf16)), presenceBaseUrl);
+    QCOMPARE(IsPresenceBaseUrl(std::string_view(utf8.constData(), std::size_t(utf8.size()))), presenceBaseUrl);
 }
 
 QTEST_APPLESS_MAIN(TestWebAddressShape)
