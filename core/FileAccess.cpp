@@ -32,8 +32,8 @@ FileResult<TemporaryFile> CreateTemporaryBeside(int folder, const char* name)
         TemporaryFile file{std::string(name) + ".", {}};
         for (int i = 0; i < 8; ++i)
             file.name.push_back(Letters[pick(random)]);
-        file.descriptor
-            = FileDescriptor(::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        file.descriptor = FileDescriptor(
+            ::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (file.descriptor.isOpen())
             return file;
         error = errno;
@@ -108,7 +108,8 @@ FileResult<void> ReplaceFileAt(int folder, const char* name, std::string_view by
         return Failure(temporary.error());
     // A folder's default access list gives a new file its entries and a mask made from the
     // mode asked, and some file systems widen that mode: set again, it is the mask too.
-    FileResult<void> done = ::fchmod(temporary->descriptor.get(), 0600) == 0 ? FileResult<void>() : SystemFailure(errno);
+    FileResult<void> done = ::fchmod(temporary->descriptor.get(), 0600) == 0 ? FileResult<void>()
+                                                                             : SystemFailure(errno);
     if (done)
         done = WriteAll(temporary->descriptor.get(), bytes);
     if (FileResult<void> closed = temporary->descriptor.close(); done && !closed)

@@ -304,7 +304,8 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
         << "acl d:u:" + otherUser + ":rwx,d:m::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
     QTest::newRow("default ACL: another group may write")
         << "acl d:g:" + otherGroup + ":rwx,d:m::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
-    QTest::newRow("default ACL: everyone may write") << "acl d:o::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("default ACL: everyone may write")
+        << "acl d:o::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
     QTest::newRow("default ACL: the mask takes write away")
         << "acl d:u:" + otherUser + ":rwx,d:m::r-x" << FileError::Kind::System << 0;
     QTest::newRow("default ACL: another user may read")
@@ -458,11 +459,11 @@ void TestPreviewPageFolder::privateGroupIsNoOtherAccountsPrimaryGroup()
     if (sharedPrimaryGroup)
         return;
     // The other account, in the user's group, cannot write the page.
-    const ProcessRun intruder
-        = RunProcess(QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=%1").arg(other), QStringLiteral("--regid=%1").arg(user),
-                      QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
-                      QStringLiteral("echo planted >> \"$0\""), page});
+    const ProcessRun intruder = RunProcess(QStringLiteral("setpriv"),
+                                           {QStringLiteral("--reuid=%1").arg(other),
+                                            QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                                            QStringLiteral("sh"), QStringLiteral("-c"),
+                                            QStringLiteral("echo planted >> \"$0\""), page});
     QVERIFY(intruder.exitedNormally);
     QVERIFY(intruder.exitCode != 0);
     QCOMPARE(ReadAll(page), QByteArray("<br><p align=\"center\">page</p></br>\r\n"));

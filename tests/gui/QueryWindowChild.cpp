@@ -1,7 +1,8 @@
 // The main window of a program that queries a name at the service given (within the seconds
-// given, the usual ones without), prints what the status bar says once the answer is in, then closes its window once told so on its standard
-// input: started by test_form1_query, which times how long the process takes to end after
-// that, whatever the service is still doing, and runs it without a working libcurl.
+// given, the usual ones without), prints what the status bar says once the answer is in,
+// then closes its window once told so on its standard input: started by test_form1_query,
+// which times how long the process takes to end after that, whatever the service is still
+// doing, and runs it without a working libcurl.
 #include "application/Application.h"
 #include "main_window/Form1.h"
 #include "platform/StatusBar.h"

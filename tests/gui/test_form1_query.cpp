@@ -563,9 +563,7 @@ void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt()
 // time, as a query with no answer does, and the window still closes the program at once.
 void TestForm1Query::libcurlLoadThatNeverEndsFailsInTime()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", SLOW_LIBCURL_OPEN);
-    environment.insert("SLOW_LIBCURL_SECONDS", "100000");
+    const QProcessEnvironment environment = WithSlowLibcurl(SLOW_LIBCURL_OPEN, 100000);
     redirectStatusTo("/img/77-18.gif");
 
     QProcess child;

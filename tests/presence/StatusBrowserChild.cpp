@@ -31,8 +31,8 @@ int main(int argc, char* argv[])
         browser.prefetch();
     QObject::connect(&browser, &StatusBrowser::DocumentComplete, &application, [&browser, seconds] {
         const StatusLoad& load = browser.lastLoad();
-        std::printf("failure: %d\nreason: %s\nlocation: %s\n", int(load.failure),
-                    NoAnswerReason(load, seconds).c_str(), load.locationUrl.c_str());
+        std::printf("failure: %d\nreason: %s\nlocation: %s\n", int(load.failure), NoAnswerReason(load, seconds).c_str(),
+                    load.locationUrl.c_str());
         QCoreApplication::quit();
     });
     browser.Navigate(QString::fromUtf8(argv[1]));

@@ -695,9 +695,7 @@ void TestStatusBrowser::slowLibcurlLoad()
     QFETCH(int, loadSeconds);
     QFETCH(int, timeoutSeconds);
     QFETCH(QString, ending);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", SLOW_LIBCURL_OPEN);
-    environment.insert("SLOW_LIBCURL_SECONDS", QString::number(loadSeconds));
+    const QProcessEnvironment environment = WithSlowLibcurl(SLOW_LIBCURL_OPEN, loadSeconds);
     const QString address = m_server->url() + "/a";
     for (const char* when : {"ahead", "at-once"}) {
         const ProcessRun child = RunProcess(

@@ -123,3 +123,13 @@ inline QProcessEnvironment LibrariesFirstFrom(const QString& folder)
     environment.insert("LD_LIBRARY_PATH", folder);
     return environment;
 }
+
+// This program's environment for a child in which each open of a file named libcurl.so.4
+// takes seconds, through the library at preload (SlowLibcurlOpen.cpp).
+inline QProcessEnvironment WithSlowLibcurl(const QString& preload, int seconds)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", preload);
+    environment.insert("SLOW_LIBCURL_SECONDS", QString::number(seconds));
+    return environment;
+}

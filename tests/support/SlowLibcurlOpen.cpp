@@ -20,13 +20,6 @@ void WaitForLibcurl(const char* path)
         left = ::sleep(left);
 }
 
-template <typename Open> int Opened(const char* name, const char* path, int flags, mode_t mode)
-{
-    WaitForLibcurl(path);
-    static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, name));
-    return real(path, flags, mode);
-}
-
 mode_t ModeOf(int flags, va_list arguments)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
@@ -40,14 +33,10 @@ extern "C" int open(const char* path, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = ModeOf(flags, arguments);
     va_end(arguments);
-    return Opened<int (*)(const char*, int, ...)>("open", path, flags, mode);
+    WaitForLibcurl(path);
+    static const auto real = reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    return Opened<int (*)(const char*, int, ...)>("open64", path, flags, mode);
-}
+// The same call on this platform, where files are opened with 64-bit offsets alike.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
