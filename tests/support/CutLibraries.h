@@ -131,5 +131,8 @@ inline QProcessEnvironment WithSlowLibcurl(const QString& preload, int seconds)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", preload);
     environment.insert("SLOW_LIBCURL_SECONDS", QString::number(seconds));
+    // AddressSanitizer's runtime would refuse to start behind a library preloaded before it.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ':') + "verify_asan_link_order=0");
     return environment;
 }
