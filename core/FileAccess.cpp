@@ -3,14 +3,43 @@
 #include "core/FileDescriptor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t FirstReadBytes = 1 << 16;
+
+struct TemporaryFile {
+    std::string name;
+    FileDescriptor descriptor;
+};
+
+// A new file in the folder beside name, under a name no other file has: O_EXCL neither
+// opens an existing file nor follows a link, so a taken name only means another try.
+FileResult<TemporaryFile> CreateTemporaryBeside(int folder, const char* name)
+{
+    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        TemporaryFile file{std::string(name) + ".", {}};
+        for (int i = 0; i < 8; ++i)
+            file.name.push_back(Letters[pick(random)]);
+        file.descriptor = FileDescriptor(
+            ::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file.descriptor.isOpen())
+            return file;
+        error = errno;
+    }
+    return SystemFailure(error);
+}
 
 } // namespace
 
@@ -70,4 +99,24 @@ FileResult<void> WriteAll(int descriptor, std::string_view bytes)
         bytes.remove_prefix(std::size_t(wrote));
     }
     return {};
+}
+
+FileResult<void> ReplaceFileAt(int folder, const char* name, std::string_view bytes)
+{
+    FileResult<TemporaryFile> temporary = CreateTemporaryBeside(folder, name);
+    if (!temporary)
+        return Failure(temporary.error());
+    // A folder's default access list gives a new file its entries and a mask made from the
+    // mode asked, and some file systems widen that mode: set again, it is the mask too.
+    FileResult<void> done = ::fchmod(temporary->descriptor.get(), 0600) == 0 ? FileResult<void>()
+                                                                             : SystemFailure(errno);
+    if (done)
+        done = WriteAll(temporary->descriptor.get(), bytes);
+    if (FileResult<void> closed = temporary->descriptor.close(); done && !closed)
+        done = closed;
+    if (done && ::renameat(folder, temporary->name.c_str(), folder, name) != 0)
+        done = SystemFailure(errno);
+    if (!done)
+        ::unlinkat(folder, temporary->name.c_str(), 0);
+    return done;
 }

@@ -41,3 +41,10 @@ FileResult<std::string> ReadRegularFileAt(int folder, const char* name, std::siz
 
 // All of bytes to descriptor, however many calls it takes.
 FileResult<void> WriteAll(int descriptor, std::string_view bytes);
+
+// bytes as the whole file name, relative to the folder descriptor: written to a new file
+// beside it that then takes the name, so a reader sees the old file or the new one, never a
+// part, and a link named name is itself replaced, never its target. The file is readable
+// and writable by the user alone, whatever the umask and the folder's access lists. Every
+// failure (create, write, close, rename) leaves the folder as it was.
+FileResult<void> ReplaceFileAt(int folder, const char* name, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "core/FileDescriptor.h"
 
+#include <cerrno>
 #include <utility>
 
 #include <unistd.h>
@@ -38,4 +39,12 @@ int FileDescriptor::get() const
 bool FileDescriptor::isOpen() const
 {
     return m_descriptor >= 0;
+}
+
+FileResult<void> FileDescriptor::close()
+{
+    // Linux frees the descriptor even when close fails, so it is never closed again.
+    if (::close(std::exchange(m_descriptor, -1)) != 0)
+        return SystemFailure(errno);
+    return {};
 }

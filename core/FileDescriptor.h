@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileError.h"
+
 // An open file descriptor, closed with its owner.
 class FileDescriptor {
 public:
@@ -13,6 +15,10 @@ public:
 
     int get() const;
     bool isOpen() const;
+
+    // Closes it now and says whether that failed: close() is where a full disk or a network
+    // folder may first report the loss of what was written. Closed either way.
+    FileResult<void> close();
 
 private:
     int m_descriptor = -1;

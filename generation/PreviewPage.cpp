@@ -1,17 +1,13 @@
 #include "generation/PreviewPage.h"
 
 #include "core/FileAccess.h"
+#include "core/PrivateFolder.h"
 #include "core/Utf16Text.h"
 
 #include <bit>
 #include <cerrno>
-#include <chrono>
-#include <fcntl.h>
 #include <iconv.h>
 #include <memory>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,36 +63,6 @@ std::u16string NumericReference(char32_t codePoint)
         codePoint /= 10;
     } while (codePoint != 0);
     return u"&#" + digits + u";";
-}
-
-struct TemporaryFile {
-    std::string name;
-    int descriptor = -1;
-    int error = 0; // errno when there is no descriptor
-};
-
-// A new file in the folder beside the page, under a name no other file has: O_EXCL neither
-// opens an existing file nor follows a link, so a taken name only means another try. Its
-// mode is what the umask leaves of 0666, as for any file the program writes.
-TemporaryFile CreateTemporaryBeside(int folder)
-{
-    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
-    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
-    TemporaryFile file;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        file.name = std::string(PreviewPageFileName) + ".";
-        for (int i = 0; i < 8; ++i)
-            file.name.push_back(Letters[pick(random)]);
-        file.descriptor = ::openat(folder, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.descriptor >= 0)
-            return file;
-        file.error = errno;
-        if (file.error != EEXIST)
-            break;
-    }
-    return file;
 }
 
 // The error as the page's: the folder's or the file's own, named by the page's path.
@@ -160,28 +126,11 @@ FileResult<void> WritePreviewPage(std::u16string_view pageFolder, std::u16string
         return Failure(FileError{path, EINVAL, FileError::Kind::UnknownCharset, charset});
     if (bytes->size() > LargestPreviewPage)
         return FileFailure(FileError::Kind::TooLarge, path);
-    const FileResult<FileDescriptor> folder = OpenPageFolder(pageFolder);
+    const FileResult<FileDescriptor> folder = OpenPrivateFolder(Utf16ToUtf8(pageFolder));
     if (!folder)
         return Failure(Naming(folder.error(), path));
-
-    // The page goes to a new file that then takes the name: a reader sees the old page or the
-    // new one, never a part, and a link named test.htm is itself replaced, never its target.
-    const int at = folder->get();
-    const TemporaryFile temporary = CreateTemporaryBeside(at);
-    if (temporary.descriptor < 0)
-        return SystemFailure(temporary.error, path);
-    int failure = 0;
-    if (const FileResult<void> written = WriteAll(temporary.descriptor, *bytes); !written)
-        failure = written.error().error;
-    // close() is where a full disk or a network folder may first report the loss.
-    if (::close(temporary.descriptor) != 0 && !failure)
-        failure = errno;
-    if (!failure && ::renameat(at, temporary.name.c_str(), at, PreviewPageFileName) != 0)
-        failure = errno;
-    if (failure) {
-        ::unlinkat(at, temporary.name.c_str(), 0);
-        return SystemFailure(failure, path);
-    }
+    if (const FileResult<void> written = ReplaceFileAt(folder->get(), PreviewPageFileName, *bytes); !written)
+        return Failure(Naming(written.error(), path));
     return {};
 }
 
@@ -191,7 +140,7 @@ FileResult<std::string> ReadPreviewPage(std::u16string_view pagePath)
     const std::size_t separator = pagePath.rfind(PathSeparator);
     if (separator == std::u16string_view::npos)
         return SystemFailure(ENOENT, path);
-    const FileResult<FileDescriptor> folder = OpenPageFolder(pagePath.substr(0, separator + 1));
+    const FileResult<FileDescriptor> folder = OpenPrivateFolder(Utf16ToUtf8(pagePath.substr(0, separator + 1)));
     if (!folder)
         return Failure(Naming(folder.error(), path));
     const std::string name = Utf16ToUtf8(pagePath.substr(separator + 1));

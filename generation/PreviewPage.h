@@ -24,8 +24,9 @@ std::optional<std::string> EncodeForCharset(std::u16string_view text, const std:
 inline constexpr std::size_t LargestPreviewPage = std::size_t(64) << 20;
 
 // Writes PreviewPageText(codeText) to PreviewPagePath(pageFolder) in the given
-// character set and closes it, once the folder is the user's alone (OpenPageFolder). The
-// whole page takes the place of whatever had the name, a link included (never its target).
+// character set and closes it, once the folder is the user's alone (OpenPrivateFolder). The
+// whole page takes the place of whatever had the name, a link included (never its target),
+// and is readable and writable by the user alone (ReplaceFileAt).
 // Never aborts: every failure (the folder, create, write, close, rename, a page larger than
 // LargestPreviewPage, a character set iconv does not know) comes back as an error naming the
 // page, and leaves the folder as it was.

@@ -352,7 +352,9 @@ void Form1::Command2_Click()
         WriteStatusMessage(QStringLiteral("请输入用户名"));
         return;
     }
-    // Until the answer comes, what is shown belongs to the query before.
+    // Until this query's answer the picture shows no name's state, as at start-up.
+    SetImage1Picture(Image2);
+    Image1->setToolTip(QStringLiteral("未查询"));
     WriteStatusMessage(QStringLiteral("正在查询.."));
     W1->Navigate(FromUtf16View(StatusImageAddress(Utf16View(M_PresenceBaseUrl), Utf16View(M_QueryUid), 1)));
 }

@@ -1,5 +1,7 @@
 #include "presence/loaded_curl/LoadedCurlApi.h"
 
+#include "core/FileDescriptor.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
@@ -81,11 +83,9 @@ struct LibraryFile {
 ElfW(Half) OwnMachine()
 {
     ElfW(Ehdr) header { };
-    const int program = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (program >= 0) {
-        ReadAt(program, &header, sizeof header, 0);
-        close(program);
-    }
+    const FileDescriptor program(open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+    if (program.isOpen())
+        ReadAt(program.get(), &header, sizeof header, 0);
     return header.e_machine;
 }
 
@@ -146,10 +146,11 @@ LibraryFile ReadLibraryFile(int file, ElfW(Half) machine)
     return library;
 }
 
-// The first file that loading name would map and that is cut short, following what each
-// needs that is not loaded yet; empty when there is none. Run before the loader, which
-// would stop on such a file with a signal; a name no folder holds is left to it to report.
-std::string FirstShortFileToLoad(const std::string& name)
+// Why loading name would fail or stop: the first file it would map that is cut short, or
+// that is no regular file, following what each needs that is not loaded yet; empty when
+// there is none. Run before the loader, which would stop on a file cut short with a signal
+// and wait in its open of a FIFO for ever; a name no folder holds is left to it to report.
+std::string FirstFaultToLoad(const std::string& name)
 {
     const std::vector<std::string> folders = SearchFolders();
     const ElfW(Half) machine = OwnMachine();
@@ -167,15 +168,18 @@ std::string FirstShortFileToLoad(const std::string& name)
         for (const std::string& folder : folders)
             paths.push_back(folder + "/" + next);
         for (const std::string& path : paths) {
-            const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (file < 0)
+            // Opened without waiting: a FIFO's open returns at once.
+            const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            struct stat status { };
+            if (!file.isOpen() || fstat(file.get(), &status) != 0)
                 continue;
-            const LibraryFile library = ReadLibraryFile(file, machine);
-            close(file);
+            if (!S_ISREG(status.st_mode))
+                return path + ": 不是普通文件";
+            const LibraryFile library = ReadLibraryFile(file.get(), machine);
             if (!library.ours)
                 continue;
             if (!library.whole)
-                return path;
+                return path + ": 文件不完整";
             wanted.insert(wanted.end(), library.needed.begin(), library.needed.end());
             break;
         }
@@ -187,8 +191,8 @@ std::string FirstShortFileToLoad(const std::string& name)
 
 std::variant<CurlApi, std::string> LoadCurlApiLeavingSignals()
 {
-    if (const std::string shortFile = FirstShortFileToLoad(CurlLibrary); !shortFile.empty())
-        return shortFile + ": 文件不完整";
+    if (std::string fault = FirstFaultToLoad(CurlLibrary); !fault.empty())
+        return fault;
     // Left loaded until exit.
     void* library = dlopen(CurlLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!library)

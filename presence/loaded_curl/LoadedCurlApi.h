@@ -9,8 +9,10 @@
 inline constexpr const char* CurlLibrary = "libcurl.so.4";
 
 // libcurl loaded at run time, set up once; or why it could not be: missing, too old, or a
-// file of it or of a library it needs cut short (an interrupted copy or upgrade). Each file
-// the loading would map is read first, and one cut short is refused before it is mapped.
+// file of it or of a library it needs cut short (an interrupted copy or upgrade) or no
+// regular file. Each file the loading would map is read first, and one cut short is refused
+// before it is mapped; one that is no regular file (a FIFO, on which the loader would wait
+// for ever) before it is opened as a library.
 // Not for use beside a linked libcurl.
 //
 // For a program of one thread that loads nothing else afterwards: a file cut short that the

@@ -3,32 +3,85 @@
 #include "presence/WebAddress.h"
 #include "presence/loaded_curl/LoadedCurlApi.h"
 
-#include <QSocketNotifier>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // One navigation at a time.
 constexpr std::size_t Navigation = 0;
 
-// libcurl for every browser in the process, loaded once. A failed load is tried again at
-// the next navigation: the files may have been mended meanwhile.
-std::mutex CurlLoading;
-std::optional<CurlApi> Curl;
+// libcurl for every browser in the process, loaded once, on a thread that nothing waits for
+// or joins: a load that does not end (a library's name on a hung file system) holds up
+// neither a window nor the program's exit. A failed load is tried again at the next
+// request: the files may have been mended meanwhile.
+struct CurlLoading {
+    std::mutex mutex;
+    // Set once, never changed afterwards.
+    std::optional<CurlApi> api;
+    // Why the last load failed.
+    std::string fault;
+    bool running = false;
+    // Each is told, by a count added, when the load under way ends.
+    std::vector<std::shared_ptr<const FileDescriptor>> waiting;
+};
 
-// Empty once libcurl is loaded; else why it could not be.
-std::string LoadCurl()
+// Never destroyed: a load may still run as the program ends.
+CurlLoading& Loading()
 {
-    const std::lock_guard lock(CurlLoading);
-    if (Curl)
-        return {};
-    auto loaded = LoadCurlApiLeavingSignals();
-    if (const auto* api = std::get_if<CurlApi>(&loaded)) {
-        Curl = *api;
-        return {};
+    static CurlLoading* const loading = new CurlLoading;
+    return *loading;
+}
+
+void Tell(const FileDescriptor& event)
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(event.get(), &one, sizeof one);
+}
+
+// event is told when libcurl is loaded or its load failed; at once when it is loaded.
+void RequestCurl(std::shared_ptr<const FileDescriptor> event)
+{
+    CurlLoading& loading = Loading();
+    const std::lock_guard lock(loading.mutex);
+    if (loading.api) {
+        Tell(*event);
+        return;
     }
-    return std::get<std::string>(loaded);
+    loading.waiting.push_back(std::move(event));
+    if (loading.running)
+        return;
+    loading.running = true;
+    std::thread([&loading] {
+        auto loaded = LoadCurlApiLeavingSignals();
+        std::vector<std::shared_ptr<const FileDescriptor>> told;
+        {
+            const std::lock_guard lock(loading.mutex);
+            if (const auto* api = std::get_if<CurlApi>(&loaded))
+                loading.api = *api;
+            else
+                loading.fault = std::get<std::string>(loaded);
+            loading.running = false;
+            told.swap(loading.waiting);
+        }
+        for (const auto& event : told)
+            Tell(*event);
+    }).detach();
+}
+
+// The loaded libcurl, or none and why the last load failed.
+std::pair<const CurlApi*, std::string> LoadedCurl()
+{
+    CurlLoading& loading = Loading();
+    const std::lock_guard lock(loading.mutex);
+    return {loading.api ? &*loading.api : nullptr, loading.fault};
 }
 
 } // namespace
@@ -36,11 +89,14 @@ std::string LoadCurl()
 StatusBrowser::StatusBrowser(std::chrono::milliseconds timeout, QObject* parent)
     : QObject(parent)
     , m_timeout(timeout)
+    , m_curlLoaded(std::make_shared<const FileDescriptor>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)))
+    , m_curlNotifier(m_curlLoaded->get(), QSocketNotifier::Read)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StatusBrowser::Timer_timeout);
-    m_refusal.setSingleShot(true);
-    connect(&m_refusal, &QTimer::timeout, this, &StatusBrowser::Refusal_timeout);
+    m_curlWait.setSingleShot(true);
+    connect(&m_curlWait, &QTimer::timeout, this, &StatusBrowser::CurlWait_timeout);
+    connect(&m_curlNotifier, &QSocketNotifier::activated, this, &StatusBrowser::CurlLoaded_activated);
 }
 
 StatusBrowser::~StatusBrowser()
@@ -52,41 +108,30 @@ void StatusBrowser::Navigate(const QString& address)
 {
     Stop();
     m_loading = true;
-    if (const std::string reason = startLoads(); !reason.empty()) {
-        m_refused = WithoutQueryModule(reason);
-        m_refused.locationUrl = m_location = address.toStdString();
-        m_refusal.start(0);
+    m_location = address.toStdString();
+    if (m_loads) {
+        startNavigation(m_timeout);
         return;
     }
-    m_location = NormalizedAddress(*Curl, address.toStdString()).address;
-    m_loads->start(Navigation, m_location, m_timeout);
+    m_waitingForCurl = true;
+    m_navigationClock.start();
+    m_curlWait.start(m_timeout);
+    askForCurl();
 }
 
 void StatusBrowser::Stop()
 {
     if (m_loads)
         m_loads->cancel(Navigation);
-    m_refusal.stop();
+    m_curlWait.stop();
+    m_waitingForCurl = false;
     m_loading = false;
 }
 
 void StatusBrowser::prefetch()
 {
-    if (m_loads || m_prefetch.valid())
-        return;
-    m_prefetch = std::async(std::launch::async, [this] {
-        std::string reason = LoadCurl();
-        QMetaObject::invokeMethod(this, &StatusBrowser::Prefetch_finished, Qt::QueuedConnection);
-        return reason;
-    });
-}
-
-// The loads are set up here, on this browser's thread, also ahead of the first navigation.
-// A failure is left to that navigation, which tries again.
-void StatusBrowser::Prefetch_finished()
-{
-    if (m_prefetch.valid())
-        startLoads();
+    if (!m_loads)
+        askForCurl();
 }
 
 QString StatusBrowser::LocationURL() const
@@ -140,20 +185,55 @@ void StatusBrowser::Timer_timeout()
     m_loads->timerFired();
 }
 
-void StatusBrowser::Refusal_timeout()
+// The navigation's time ran out while libcurl loaded; the load goes on for the next one.
+void StatusBrowser::CurlWait_timeout()
 {
-    loadFinished(Navigation, m_refused);
+    m_waitingForCurl = false;
+    StatusLoad timedOut;
+    timedOut.failure = StatusLoad::Failure::TimedOut;
+    timedOut.locationUrl = m_location;
+    loadFinished(Navigation, timedOut);
 }
 
-// Waits for a prefetch, or loads libcurl now.
-std::string StatusBrowser::startLoads()
+// The load of libcurl ended. The loads are set up here, on this browser's thread, also
+// ahead of the first navigation; a navigation waiting for them starts with the time it has
+// left, or fails with the reason libcurl could not be loaded.
+void StatusBrowser::CurlLoaded_activated()
 {
-    if (m_loads)
-        return {};
-    const std::string reason = m_prefetch.valid() ? m_prefetch.get() : LoadCurl();
-    if (reason.empty())
-        m_loads.emplace(*Curl, static_cast<StatusLoads::Client&>(*this));
-    return reason;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_curlLoaded->get(), &count, sizeof count);
+    m_curlAsked = false;
+    const auto [curl, fault] = LoadedCurl();
+    if (curl && !m_loads) {
+        m_curl = curl;
+        m_loads.emplace(*curl, static_cast<StatusLoads::Client&>(*this));
+    }
+    if (!m_waitingForCurl)
+        return;
+    m_waitingForCurl = false;
+    m_curlWait.stop();
+    if (!m_loads) {
+        StatusLoad refused = WithoutQueryModule(fault);
+        refused.locationUrl = m_location;
+        loadFinished(Navigation, refused);
+        return;
+    }
+    const std::chrono::milliseconds left = m_timeout - std::chrono::milliseconds(m_navigationClock.elapsed());
+    startNavigation(std::max(left, std::chrono::milliseconds(1)));
+}
+
+void StatusBrowser::askForCurl()
+{
+    if (m_curlAsked)
+        return;
+    m_curlAsked = true;
+    RequestCurl(m_curlLoaded);
+}
+
+void StatusBrowser::startNavigation(std::chrono::milliseconds timeout)
+{
+    m_location = NormalizedAddress(*m_curl, m_location).address;
+    m_loads->start(Navigation, m_location, timeout);
 }
 
 // Called from the notifier's own signal, when libcurl is done with the socket.

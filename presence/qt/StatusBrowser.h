@@ -1,20 +1,21 @@
 #pragma once
 
+#include "core/FileDescriptor.h"
 #include "presence/StatusLoad.h"
 #include "presence/StatusLoads.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
 
 #include <chrono>
-#include <future>
+#include <memory>
 #include <optional>
 #include <string>
-
-class QSocketNotifier;
 
 // A browser that shows nothing: it loads an address, follows every redirect as a browser
 // does, and reports where it ended up. Only the latest navigation completes. A response
@@ -23,12 +24,15 @@ class QSocketNotifier;
 // the event loop's thread, woken by its socket notifiers and a timer, so no load can hold
 // up the next one or the end of the program.
 // It has no dialogs to silence: a load that would ask (a certificate, a password) fails.
-// libcurl is loaded at the first navigation, or ahead by prefetch(); a navigation without it
-// fails, with the reason it could not be loaded.
+// libcurl is loaded on a thread of its own, for the first navigation or ahead by
+// prefetch(), and nothing waits for it there: a navigation starts once it is loaded, within
+// its own time, and fails with the reason when it cannot be loaded, or as timed out when
+// the load outlasts that time.
 class StatusBrowser : public QObject, private StatusLoads::Client {
     Q_OBJECT
 public:
-    // A navigation with no answer within timeout ends as timed out.
+    // A navigation with no answer within timeout, the loading of libcurl included, ends as
+    // timed out.
     explicit StatusBrowser(std::chrono::milliseconds timeout, QObject* parent = nullptr);
     ~StatusBrowser() override;
 
@@ -36,8 +40,8 @@ public:
     void Navigate(const QString& address);
     // Ends the navigation under way, if any, without DocumentComplete.
     void Stop();
-    // Starts loading libcurl on a worker thread and returns at once, so that the first
-    // Navigate need not wait for it. Does nothing while that runs or once it is loaded.
+    // Starts loading libcurl and returns at once, so that the first Navigate need not wait
+    // for it. Does nothing while that runs or once it is loaded.
     void prefetch();
 
     // The address reached by the latest navigation, after any redirection.
@@ -59,19 +63,26 @@ private:
     void watchTimer(long milliseconds) override;
     void loadFinished(std::size_t key, const StatusLoad& load) override;
     void Timer_timeout();
-    void Refusal_timeout();
-    void Prefetch_finished();
+    void CurlWait_timeout();
+    void CurlLoaded_activated();
     void forget(Watch& watch);
-    std::string startLoads();
+    void askForCurl();
+    void startNavigation(std::chrono::milliseconds timeout);
 
     const std::chrono::milliseconds m_timeout;
     QTimer m_timer;
     QHash<curl_socket_t, Watch> m_watches;
-    std::future<std::string> m_prefetch;
+    // Told when the load of libcurl asked for ends; shared with the thread that loads it,
+    // which may outlive this browser.
+    const std::shared_ptr<const FileDescriptor> m_curlLoaded;
+    QSocketNotifier m_curlNotifier;
+    bool m_curlAsked = false;
+    const CurlApi* m_curl = nullptr;
     std::optional<StatusLoads> m_loads;
-    // A navigation libcurl could not be loaded for ends through this, after Navigate returns.
-    QTimer m_refusal;
-    StatusLoad m_refused;
+    // A navigation waits here, on its own time, while libcurl loads.
+    bool m_waitingForCurl = false;
+    QTimer m_curlWait;
+    QElapsedTimer m_navigationClock;
     bool m_loading = false;
     std::string m_location;
     StatusLoad m_lastLoad;

@@ -148,8 +148,8 @@ private slots:
     void failureLeavesTheFolderAsItWas_data();
     void failureLeavesTheFolderAsItWas();
     void readerOfTheOldPageKeepsItWhole();
-    void modeIsWhatTheUmaskLeaves_data();
-    void modeIsWhatTheUmaskLeaves();
+    void pageIsTheUsersAloneWhateverTheUmask_data();
+    void pageIsTheUsersAloneWhateverTheUmask();
     void readBackOnlyFromTheUsersOwnFile_data();
     void readBackOnlyFromTheUsersOwnFile();
     void pageLargerThanTheLargestIsNotWritten();
@@ -477,20 +477,19 @@ void TestPreviewPage::readerOfTheOldPageKeepsItWhole()
     QCOMPARE(ReadAll(folder.filePath("test.htm")), Page("second"));
 }
 
-void TestPreviewPage::modeIsWhatTheUmaskLeaves_data()
+void TestPreviewPage::pageIsTheUsersAloneWhateverTheUmask_data()
 {
     QTest::addColumn<int>("umask");
-    QTest::addColumn<int>("mode");
 
-    QTest::newRow("022") << 022 << 0644;
-    QTest::newRow("027") << 027 << 0640;
-    QTest::newRow("000") << 0 << 0666;
+    QTest::newRow("022") << 022;
+    QTest::newRow("027") << 027;
+    QTest::newRow("000") << 0;
+    QTest::newRow("077") << 077;
 }
 
-void TestPreviewPage::modeIsWhatTheUmaskLeaves()
+void TestPreviewPage::pageIsTheUsersAloneWhateverTheUmask()
 {
     QFETCH(int, umask);
-    QFETCH(int, mode);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const mode_t before = ::umask(mode_t(umask));
@@ -499,7 +498,7 @@ void TestPreviewPage::modeIsWhatTheUmaskLeaves()
     QVERIFY(!error);
     struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(folder.filePath("test.htm")).constData(), &status), 0);
-    QCOMPARE(int(status.st_mode & 07777), mode);
+    QCOMPARE(int(status.st_mode & 07777), 0600);
 }
 
 void TestPreviewPage::readBackOnlyFromTheUsersOwnFile_data()

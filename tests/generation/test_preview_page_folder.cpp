@@ -1,13 +1,16 @@
 #include "core/Configuration.h"
 #include "core/InstallLocations.h"
+#include "core/PrivateFolder.h"
 #include "generation/PreviewPage.h"
 #include "generation/PreviewPageErrorReason.h"
 #include "generation/PreviewPageFolder.h"
 #include "platform/utf16_view/Utf16View.h"
 #include "tests/support/AccessList.h"
+#include "tests/support/ProcessRun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +109,8 @@ private slots:
     void folderThatCannotBeMadeNamesThePage();
     void pageFolderMustBeTheUsersAlone_data();
     void pageFolderMustBeTheUsersAlone();
+    void privateGroupIsNoOtherAccountsPrimaryGroup_data();
+    void privateGroupIsNoOtherAccountsPrimaryGroup();
 };
 
 void TestPreviewPageFolder::userCacheFolder_data()
@@ -294,6 +299,17 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone_data()
         << "acl u:" + otherUser + ":rwx,g:" + otherGroup + ":rwx,m::r-x" << FileError::Kind::System << 0;
     QTest::newRow("ACL: another user may only read") << "acl u:" + otherUser + ":r-x" << FileError::Kind::System << 0;
     QTest::newRow("ACL: the user's private group may write") << "acl own group" << FileError::Kind::System << 0;
+    // What the folder's new files start with.
+    QTest::newRow("default ACL: another user may write")
+        << "acl d:u:" + otherUser + ":rwx,d:m::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("default ACL: another group may write")
+        << "acl d:g:" + otherGroup + ":rwx,d:m::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("default ACL: everyone may write")
+        << "acl d:o::rwx" << FileError::Kind::FolderWritableThroughAcl << 0;
+    QTest::newRow("default ACL: the mask takes write away")
+        << "acl d:u:" + otherUser + ":rwx,d:m::r-x" << FileError::Kind::System << 0;
+    QTest::newRow("default ACL: another user may read")
+        << "acl d:u:" + otherUser + ":r-x,d:m::rwx" << FileError::Kind::System << 0;
     QTest::newRow("a file in its place") << "file" << FileError::Kind::System << ENOTDIR;
     QTest::newRow("missing") << "missing" << FileError::Kind::System << ENOENT;
 }
@@ -360,7 +376,7 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
     }
     const bool accepted = fault == FileError::Kind::System && error == 0;
 
-    const FileResult<FileDescriptor> opened = OpenPageFolder(folder.toStdU16String());
+    const FileResult<FileDescriptor> opened = OpenPrivateFolder(QFile::encodeName(folder).toStdString());
     QCOMPARE(opened.hasValue(), accepted);
     if (opened)
         QVERIFY(opened->isOpen());
@@ -380,9 +396,77 @@ void TestPreviewPageFolder::pageFolderMustBeTheUsersAlone()
     if (!accepted && QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList(QStringLiteral("test.htm")));
-    if (accepted)
-        QCOMPARE(QString::fromStdString(ReadPreviewPage(page.toStdU16String()).value()),
-                 QStringLiteral("<br><p align=\"center\">page</p></br>\r\n"));
+    if (!accepted)
+        return;
+    QCOMPARE(QString::fromStdString(ReadPreviewPage(page.toStdU16String()).value()),
+             QStringLiteral("<br><p align=\"center\">page</p></br>\r\n"));
+    // The user's alone, whatever the umask and the folder's default list: with an access
+    // list the group bits are its mask, so no entry of it counts.
+    QCOMPARE(Mode(page), 0600);
+}
+
+void TestPreviewPageFolder::privateGroupIsNoOtherAccountsPrimaryGroup_data()
+{
+    QTest::addColumn<bool>("sharedPrimaryGroup");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the group is the user's alone") << false << "written";
+    QTest::newRow("another account's primary group too") << true << "同组的其他用户可以写入该文件夹";
+}
+
+// An account whose primary group is the user's counts as a member of it, though the group
+// lists no one: then a group-writable folder is not the user's alone. The two accounts are
+// given to a writer of the page in a mount namespace of its own, over the system's lists.
+void TestPreviewPageFolder::privateGroupIsNoOtherAccountsPrimaryGroup()
+{
+    QFETCH(bool, sharedPrimaryGroup);
+    QFETCH(QString, said);
+    if (::geteuid() != 0)
+        QSKIP("only root runs the writer as accounts of the test's own");
+    uid_t user = 64000;
+    while (user < 65000 && (::getpwuid(user) || ::getgrgid(user) || ::getpwuid(user + 1)))
+        ++user;
+    const uid_t other = user + 1;
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    QFile systemAccounts(QStringLiteral("/etc/passwd"));
+    QFile systemGroups(QStringLiteral("/etc/group"));
+    QVERIFY(systemAccounts.open(QIODevice::ReadOnly) && systemGroups.open(QIODevice::ReadOnly));
+    QByteArray accounts = systemAccounts.readAll() + QStringLiteral("pageuser:x:%1:%1::/:/bin/sh\n").arg(user).toUtf8();
+    if (sharedPrimaryGroup)
+        accounts += QStringLiteral("pageother:x:%1:%2::/:/bin/sh\n").arg(other).arg(user).toUtf8();
+    const QByteArray groups = systemGroups.readAll() + QStringLiteral("pageuser:x:%1:\n").arg(user).toUtf8();
+    QVERIFY(WriteFile(root.filePath(QStringLiteral("passwd")), accounts));
+    QVERIFY(WriteFile(root.filePath(QStringLiteral("group")), groups));
+    const QString folder = root.filePath(QStringLiteral("corvella"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), user, user) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0770) == 0);
+
+    const ProcessRun run = RunProcess(
+        QStringLiteral("unshare"),
+        {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group || exit 99; "
+                        "exec setpriv --reuid=$3 --regid=$3 --clear-groups \"$4\" \"$5\""),
+         QStringLiteral("sh"), root.filePath(QStringLiteral("passwd")), root.filePath(QStringLiteral("group")),
+         QString::number(user), QStringLiteral(PAGE_WRITER_CHILD), folder});
+    if (run.exitCode == 99 || (run.exitCode != 0 && run.err.contains("unshare")))
+        QSKIP("no mount namespace here for accounts of the test's own");
+    QVERIFY2(run.succeeded(), run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out).trimmed(), said);
+    const QString page = folder + QStringLiteral("/test.htm");
+    QCOMPARE(QFileInfo::exists(page), !sharedPrimaryGroup);
+    if (sharedPrimaryGroup)
+        return;
+    // The other account, in the user's group, cannot write the page.
+    const ProcessRun intruder = RunProcess(QStringLiteral("setpriv"),
+                                           {QStringLiteral("--reuid=%1").arg(other),
+                                            QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                                            QStringLiteral("sh"), QStringLiteral("-c"),
+                                            QStringLiteral("echo planted >> \"$0\""), page});
+    QVERIFY(intruder.exitedNormally);
+    QVERIFY(intruder.exitCode != 0);
+    QCOMPARE(ReadAll(page), QByteArray("<br><p align=\"center\">page</p></br>\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestPreviewPageFolder)

@@ -66,6 +66,8 @@ private slots:
     void image1IsAnnouncedByTheResult();
     void libcurlNotLoadedSaidAsTheCommandLineSaysIt_data();
     void libcurlNotLoadedSaidAsTheCommandLineSaysIt();
+    void libcurlLoadThatNeverEndsFailsInTime();
+    void runningQueryShowsTheStartUpLook();
 
 private:
     template <typename T> T* control(const char* name) const
@@ -357,8 +359,8 @@ void TestForm1Query::hostileNames_data()
         {"404", StatusAnswer(R::status(404)), false, true, QStringLiteral("未查询"), 18,
          QStringLiteral("查询失败: 服务回答 HTTP 状态 404")},
         {"refused", ServerScript(), true, true, QStringLiteral("未查询"), 18, QStringLiteral("查询失败: 连接被拒绝")},
-        // No document completes yet, so the last result stays while the query runs.
-        {"hang", StatusAnswer(R::hang()), false, false, offline, 18, QStringLiteral("正在查询..")},
+        // No document completes yet: while the query runs the picture shows the start-up look.
+        {"hang", StatusAnswer(R::hang()), false, false, QStringLiteral("未查询"), 18, QStringLiteral("正在查询..")},
     };
     for (const char* name : {"x#77-19.gif", "77-19.gif", "77-18.gif#77-19.gif", "a/../77-19.gif?77-19.gif"}) {
         for (const auto& answer : answers)
@@ -561,6 +563,47 @@ void TestForm1Query::libcurlNotLoadedSaidAsTheCommandLineSaysIt()
         QStringLiteral("查询失败: ")
             + commandLineReason(m_server->url(), DefaultQueryTimeoutSeconds, QStringLiteral("someone"), environment));
     QVERIFY(m_server->requests().isEmpty());
+}
+
+// The Click never waits for libcurl: a load that does not end fails the query within its
+// time, as a query with no answer does, and the window still closes the program at once.
+void TestForm1Query::libcurlLoadThatNeverEndsFailsInTime()
+{
+    const QProcessEnvironment environment = WithSlowLibcurl(SLOW_LIBCURL_OPEN, 100000);
+    redirectStatusTo("/img/77-18.gif");
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QUERY_WINDOW_CHILD, {m_server->url(), QStringLiteral("someone"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 20000);
+    QCOMPARE(QString::fromUtf8(child.readLine()).chopped(1), QStringLiteral("查询失败: 1 秒内没有得到回答"));
+    child.write("close\n");
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+// From the Click until its answer the picture shows no earlier name's state.
+void TestForm1Query::runningQueryShowsTheStartUpLook()
+{
+    const QImage offline = control<QLabel>("Image2")->pixmap().toImage();
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("someone"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
+
+    m_server->setRoute("/online.ww", ScriptedResponse::hang());
+    control<QLineEdit>("Text4")->setText(QStringLiteral("another"));
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QCOMPARE(image1()->pixmap().toImage(), offline);
+    QCOMPARE(image1()->size(), QSize(77, 18));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("未查询"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(image1())->text(QAccessible::Name), QStringLiteral("未查询"));
+    QCOMPARE(statusMessage(), QStringLiteral("正在查询.."));
+
+    redirectStatusTo("/img/77-19.gif");
+    query(QStringLiteral("another"));
+    QCOMPARE(image1()->toolTip(), QStringLiteral("当前在线"));
 }
 
 int main(int argc, char* argv[])

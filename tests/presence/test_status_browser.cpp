@@ -99,6 +99,8 @@ private slots:
     void hopsReadAsFirstLoads();
     void libcurlLoadedWhenWanted_data();
     void libcurlLoadedWhenWanted();
+    void slowLibcurlLoad_data();
+    void slowLibcurlLoad();
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -671,6 +673,44 @@ void TestStatusBrowser::libcurlLoadedWhenWanted()
                  qPrintable(lines[2]));
         QCOMPARE(lines[3], "location: " + address);
         QVERIFY(m_server->requests().isEmpty());
+    }
+}
+
+void TestStatusBrowser::slowLibcurlLoad_data()
+{
+    QTest::addColumn<int>("loadSeconds");
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<QString>("ending");
+
+    QTest::newRow("load within the navigation's time") << 2 << 8 << "failure: 0";
+    // The navigation's time runs from Navigate, the load included; the program then ends
+    // though the load never does.
+    QTest::newRow("load that never ends")
+        << 100000 << 1 << QStringLiteral("failure: %1").arg(int(StatusLoad::Failure::TimedOut));
+}
+
+// A navigation waits for a slow libcurl load on the event loop, within its own time.
+void TestStatusBrowser::slowLibcurlLoad()
+{
+    QFETCH(int, loadSeconds);
+    QFETCH(int, timeoutSeconds);
+    QFETCH(QString, ending);
+    const QProcessEnvironment environment = WithSlowLibcurl(SLOW_LIBCURL_OPEN, loadSeconds);
+    const QString address = m_server->url() + "/a";
+    for (const char* when : {"ahead", "at-once"}) {
+        const ProcessRun child = RunProcess(
+            STATUS_BROWSER_CHILD, {address, when, QString::number(timeoutSeconds)},
+            ProcessSetup().withEnvironment(environment).finishingWithin(CompletionTimeout));
+        QVERIFY2(child.exitedNormally, when);
+        QCOMPARE(child.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(child.out).split('\n');
+        QCOMPARE(lines.value(1), ending);
+        if (ending == QLatin1String("failure: 0")) {
+            QCOMPARE(lines.value(3), "location: " + m_server->url() + "/c.gif");
+            continue;
+        }
+        QCOMPARE(lines.value(2), QStringLiteral("reason: 1 秒内没有得到回答"));
+        QCOMPARE(lines.value(3), "location: " + address);
     }
 }
 

@@ -12,15 +12,16 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
 
-// libcurl, or a library it needs, cut short as an interrupted copy or upgrade leaves it: a
-// copy in a folder that LD_LIBRARY_PATH puts before the system's, for the tests of what a
-// program that loads libcurl does with such a file.
+// libcurl, or a library it needs, cut short as an interrupted copy or upgrade leaves it, or a
+// FIFO under its name: a copy in a folder that LD_LIBRARY_PATH puts before the system's, for
+// the tests of what a program that loads libcurl does with such a file.
 
 // How much of a library file a row keeps.
 using KeptBytes = std::function<qsizetype(const QByteArray& whole)>;
@@ -57,31 +58,37 @@ inline qsizetype LoadedEnd(const QByteArray& file)
     return end;
 }
 
-// The columns "damaged" (a file name; empty for none) and "kept", and a row for each way
-// of cutting that matters.
+// The columns "damaged" (a file name; empty for none), "kept" and "fifo" (a FIFO in the
+// file's place, which nobody writes), and a row for each way of cutting that matters.
 inline void AddCutLibraryRows()
 {
     QTest::addColumn<QString>("damaged");
     QTest::addColumn<KeptBytes>("kept");
+    QTest::addColumn<bool>("fifo");
 
     const KeptBytes half = [](const QByteArray& whole) { return whole.size() / 2; };
-    QTest::newRow("nothing but the program") << QString() << KeptBytes();
+    QTest::newRow("nothing but the program") << QString() << KeptBytes() << false;
     QTest::newRow("libcurl cut to its first bytes")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray&) { return qsizetype(64); });
-    QTest::newRow("libcurl cut in half") << "libcurl.so.4" << half;
+        << "libcurl.so.4" << KeptBytes([](const QByteArray&) { return qsizetype(64); }) << false;
+    QTest::newRow("libcurl cut in half") << "libcurl.so.4" << half << false;
     QTest::newRow("libcurl without its last page")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return whole.size() - 4096; });
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return whole.size() - 4096; }) << false;
     // The last page is still there in part, and the rest of it would read as zeros.
     QTest::newRow("libcurl a few bytes short of its data")
-        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return LoadedEnd(whole) - 8; });
-    QTest::newRow("a library libcurl needs cut in half") << "libnghttp2.so.14" << half;
+        << "libcurl.so.4" << KeptBytes([](const QByteArray& whole) { return LoadedEnd(whole) - 8; }) << false;
+    QTest::newRow("a library libcurl needs cut in half") << "libnghttp2.so.14" << half << false;
+    // An open of it waits for a writer that never comes.
+    QTest::newRow("a FIFO named libcurl.so.4") << "libcurl.so.4" << KeptBytes() << true;
 }
 
-// Writes the row's cut copy of damaged into folder; true also when the row cuts nothing.
-inline bool WriteCutLibrary(const QString& folder, const QString& damaged, const KeptBytes& kept)
+// Writes the row's cut copy of damaged, or a FIFO in its place, into folder; true also when
+// the row cuts nothing.
+inline bool WriteCutLibrary(const QString& folder, const QString& damaged, const KeptBytes& kept, bool fifo)
 {
     if (damaged.isEmpty())
         return true;
+    if (fifo)
+        return ::mkfifo(QFile::encodeName(QDir(folder).filePath(damaged)).constData(), 0600) == 0;
     const QString original = LoadedLibraryPath("libcurl.so.4", damaged);
     QFile from(original);
     if (original.isEmpty() || !from.open(QIODevice::ReadOnly))
@@ -105,7 +112,8 @@ inline CutLibraryRow WriteRowCutLibrary(const QString& folder)
 {
     QFETCH(QString, damaged);
     QFETCH(KeptBytes, kept);
-    return {damaged, WriteCutLibrary(folder, damaged, kept)};
+    QFETCH(bool, fifo);
+    return {damaged, WriteCutLibrary(folder, damaged, kept, fifo)};
 }
 
 // This program's environment for a child that finds the libraries in folder before the system's.
@@ -113,5 +121,18 @@ inline QProcessEnvironment LibrariesFirstFrom(const QString& folder)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_LIBRARY_PATH", folder);
+    return environment;
+}
+
+// This program's environment for a child in which each open of a file named libcurl.so.4
+// takes seconds, through the library at preload (SlowLibcurlOpen.cpp).
+inline QProcessEnvironment WithSlowLibcurl(const QString& preload, int seconds)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", preload);
+    environment.insert("SLOW_LIBCURL_SECONDS", QString::number(seconds));
+    // AddressSanitizer's runtime would refuse to start behind a library preloaded before it.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ':') + "verify_asan_link_order=0");
     return environment;
 }
