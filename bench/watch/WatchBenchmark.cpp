@@ -1,9 +1,10 @@
 // corvella-code --watch over many names against a loopback presence service: CPU per name
 // per round beside --query's per name, resident memory after round 2 and after the last
 // round, the wake-ups per request (voluntary context switches: each is a wait that
-// slept), and how long a change at the service takes to be printed. The service is the
-// tests' loopback server on a thread of its own; only the child program is measured.
-// BENCH_WATCH_ROUNDS and BENCH_WATCH_INTERVAL change the 20 rounds of 5 s. Needs no display.
+// slept), the connections it opens, and how long a change at the service takes to be
+// printed. The service is the tests' loopback server on a thread of its own; only the
+// child program is measured. BENCH_WATCH_ROUNDS, BENCH_WATCH_INTERVAL and BENCH_WATCH_JOBS
+// change the 20 rounds of 5 s at --jobs 32. Needs no display.
 #include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/CorvellaCodeRun.h"
@@ -80,7 +81,7 @@ void QueryPerName(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state) {
         const CorvellaCodeRun run = RunCorvellaCode(
-            {"--query", "--jobs", "4", "--base", Service->url().toStdString(), "--names", "-"}, Names());
+            {"--query", "--jobs", std::to_string(EnvironmentNumber("BENCH_WATCH_JOBS", 32)), "--base", Service->url().toStdString(), "--names", "-"}, Names());
         if (!run.ran || run.exitCode != 0) {
             state.SkipWithError("--query did not answer every name");
             return;
@@ -96,6 +97,7 @@ void WatchRounds(benchmark::State& state)
 {
     const int rounds = EnvironmentNumber("BENCH_WATCH_ROUNDS", 20);
     const int interval = EnvironmentNumber("BENCH_WATCH_INTERVAL", 5);
+    const std::string jobs = std::to_string(EnvironmentNumber("BENCH_WATCH_JOBS", 32));
     const QTemporaryDir folder;
     const std::string list = folder.filePath("seats").toStdString();
     std::ofstream(list) << Names();
@@ -108,7 +110,8 @@ void WatchRounds(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         StartedChild child;
         if (!StartChild(
-                {CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text, "--base", base, "--names", list},
+                {CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text, "--jobs", jobs, "--base", base,
+                 "--names", list},
                 errors, false, child)) {
             state.SkipWithError("corvella-code did not start");
             return;
@@ -119,6 +122,8 @@ void WatchRounds(benchmark::State& state)
         double cpuRound2 = 0;
         long rssRound2 = 0;
         long switchesRound2 = 0;
+        int connectionsRound2 = 0;
+        const int connectionsBefore = Service->connectionsAccepted();
         std::string printed;
         std::optional<std::chrono::steady_clock::time_point> changed;
         double changeShownAfter = -1;
@@ -126,6 +131,7 @@ void WatchRounds(benchmark::State& state)
         double rssAfter = 0;
         double cpuAfter = 0;
         long switchesAfter = 0;
+        int connectionsAfter = 0;
         while (round < rounds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             char buffer[4096];
@@ -141,11 +147,13 @@ void WatchRounds(benchmark::State& state)
                     cpuRound2 = CpuSeconds(pid);
                     rssRound2 = ProcKiB(status, "VmRSS:");
                     switchesRound2 = ProcKiB(status, "voluntary_ctxt_switches:");
+                    connectionsRound2 = Service->connectionsAccepted();
                 }
                 if (round == rounds) {
                     cpuAfter = CpuSeconds(pid);
                     rssAfter = double(ProcKiB(status, "VmRSS:"));
                     switchesAfter = ProcKiB(status, "voluntary_ctxt_switches:");
+                    connectionsAfter = Service->connectionsAccepted();
                 }
             }
             // The change comes at a random point of a later round: just after its start.
@@ -177,6 +185,8 @@ void WatchRounds(benchmark::State& state)
         state.counters["rss_growth_KiB"] = rssAfter - double(rssRound2);
         state.counters["wakeups_per_request"]
             = double(switchesAfter - switchesRound2) / measuredRounds / double(NameCount);
+        state.counters["connections_first_2_rounds"] = connectionsRound2 - connectionsBefore;
+        state.counters["connections_per_round"] = (connectionsAfter - connectionsRound2) / measuredRounds;
         state.counters["change_shown_after_s"] = changeShownAfter;
         state.counters["first_lines"] = double(std::count(printed.begin(), printed.end(), '\n'));
     }
