@@ -32,7 +32,9 @@ SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, NameLis
     , m_sink(sink)
     , m_clock(clock)
     , m_note(std::move(note))
-    , m_loads(curl, *this)
+    // A round's requests are spread over its interval, a few in flight at a time: every job
+    // keeps its connection from one to the next.
+    , m_loads(curl, *this, settings.jobs)
 {
     replaceNames(std::move(names));
 }

@@ -6,10 +6,15 @@
 #include "presence/EnvironmentProxy.h"
 #include "presence/WebAddress.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,11 +116,13 @@ struct StatusLoads::Load {
     char error[CURL_ERROR_SIZE] = {};
 };
 
-StatusLoads::StatusLoads(const CurlApi& curl, Client& client)
+StatusLoads::StatusLoads(const CurlApi& curl, Client& client, long keptConnections)
     : m_curl(curl)
     , m_client(client)
     , m_multi(curl.multiInit())
 {
+    if (keptConnections > 0)
+        m_curl.multiSetopt(m_multi, CURLMOPT_MAXCONNECTS, keptConnections);
     m_curl.multiSetopt(m_multi, CURLMOPT_SOCKETFUNCTION, &StatusLoads::Multi_socket);
     m_curl.multiSetopt(m_multi, CURLMOPT_SOCKETDATA, this);
     m_curl.multiSetopt(m_multi, CURLMOPT_TIMERFUNCTION, &StatusLoads::Multi_timer);
@@ -165,6 +172,11 @@ CURL* StatusLoads::newHandle(Load& load)
     m_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Ending a load leaves its name lookup to finish on its own rather than waiting for it.
     m_curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    // Which sockets are connections, so that kept ones can be watched between loads.
+    m_curl.easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, &StatusLoads::Socket_open);
+    m_curl.easySetopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    m_curl.easySetopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &StatusLoads::Socket_close);
+    m_curl.easySetopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     return easy;
 }
 
@@ -183,10 +195,50 @@ std::string StatusLoads::location(std::size_t key) const
 
 void StatusLoads::socketReady(curl_socket_t socket, int events)
 {
+    act(socket, events);
+    scheduleTimer();
+}
+
+void StatusLoads::act(curl_socket_t socket, int events)
+{
+    closeIfSpoken();
     int running = 0;
     m_curl.multiSocketAction(m_multi, socket, events, &running);
     finishedMessages();
-    scheduleTimer();
+}
+
+// Before libcurl may hand a kept connection to a new load: one that has said anything since
+// its last response ended is closed (libcurl before 8 would take the bytes for the answer).
+void StatusLoads::closeIfSpoken()
+{
+    if (!m_reuseAhead || m_idleSockets.empty())
+        return;
+    m_reuseAhead = false;
+    std::vector<pollfd> idle;
+    idle.reserve(m_idleSockets.size());
+    for (const curl_socket_t socket : m_idleSockets)
+        idle.push_back({socket, POLLIN, 0});
+    if (poll(idle.data(), idle.size(), 0) <= 0)
+        return;
+    for (const pollfd& socket : idle) {
+        if (socket.revents)
+            condemn(socket.fd);
+    }
+}
+
+// The connection is ended and its descriptor made one that reads as closed, so that libcurl
+// drops it rather than reusing it, and closes the descriptor itself.
+void StatusLoads::condemn(curl_socket_t socket)
+{
+    m_idleSockets.erase(socket);
+    int ended[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ended) == 0) {
+        close(ended[1]);
+        dup2(ended[0], socket);
+        close(ended[0]);
+    } else {
+        shutdown(socket, SHUT_RDWR);
+    }
 }
 
 void StatusLoads::timerFired()
@@ -196,9 +248,7 @@ void StatusLoads::timerFired()
     if (m_curlTimer && *m_curlTimer <= std::chrono::steady_clock::now()) {
         // libcurl asks again for the next one, if any.
         m_curlTimer.reset();
-        int running = 0;
-        m_curl.multiSocketAction(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-        finishedMessages();
+        act(CURL_SOCKET_TIMEOUT, 0);
     }
     cutOffSlowBodies();
     scheduleTimer();
@@ -208,6 +258,9 @@ std::size_t StatusLoads::Load_header(char* data, std::size_t size, std::size_t c
 {
     Load& load = *static_cast<Load*>(opaque);
     const std::string_view line(data, size * count);
+    // After the headers, only a chunked body's trailer: a browser decides by the headers.
+    if (load.headersIn)
+        return line.size();
     if (line.starts_with("HTTP/")) {
         load.redirectTo.clear();
         load.hasRedirectTo = false;
@@ -239,10 +292,33 @@ std::size_t StatusLoads::Load_body(char*, std::size_t size, std::size_t count, v
     return load.bodyBytes <= BodyBound ? size * count : 0;
 }
 
-int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* loads, void*)
+int StatusLoads::Multi_socket(CURL*, curl_socket_t socket, int what, void* opaque, void*)
 {
-    static_cast<StatusLoads*>(loads)->m_client.watchSocket(socket, what);
+    StatusLoads& loads = *static_cast<StatusLoads*>(opaque);
+    // A connection libcurl stops watching waits in its cache for the next load, or is closed
+    // right after; anything it says meanwhile is out of turn.
+    if (what == CURL_POLL_REMOVE && loads.m_connectionSockets.contains(socket))
+        loads.m_idleSockets.insert(socket);
+    else
+        loads.m_idleSockets.erase(socket);
+    loads.m_client.watchSocket(socket, what);
     return 0;
+}
+
+curl_socket_t StatusLoads::Socket_open(void* opaque, curlsocktype, curl_sockaddr* address)
+{
+    const curl_socket_t opened = socket(address->family, address->socktype, address->protocol);
+    if (opened != CURL_SOCKET_BAD)
+        static_cast<StatusLoads*>(opaque)->m_connectionSockets.insert(opened);
+    return opened;
+}
+
+int StatusLoads::Socket_close(void* opaque, curl_socket_t socket)
+{
+    StatusLoads& loads = *static_cast<StatusLoads*>(opaque);
+    loads.m_connectionSockets.erase(socket);
+    loads.m_idleSockets.erase(socket);
+    return close(socket);
 }
 
 int StatusLoads::Multi_timer(CURLM*, long milliseconds, void* opaque)
@@ -317,6 +393,7 @@ void StatusLoads::sendRequest(Load& load)
     stopBodyClock(load);
     load.error[0] = '\0';
     load.easy = newHandle(load);
+    m_reuseAhead = true;
     const std::string proxy = EnvironmentProxy(m_curl, load.hop);
     load.viaProxy = !proxy.empty();
     // Our proxy rule alone: an empty proxy is a direct connection, and an empty exception

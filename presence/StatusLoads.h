@@ -18,8 +18,11 @@
 // redirects (301, 302, 303, 307 and 308, to http and https only, 20 at most) and is decided
 // by the status and headers of its last response. A small body is read to its end within a
 // short time, so that the connection serves the next load; any other is cut off at its
-// headers. libcurl bounds what a response's headers may take. Everything runs on the
-// caller's thread, driven by the sockets and the one timer that the client is asked to watch.
+// headers. libcurl bounds what a response's headers may take. A kept connection that says
+// anything while it waits for its next request is closed: HTTP/1.1 pairs a response with its
+// request by order alone, so a late or extra response would answer the next one. Everything
+// runs on the caller's thread, driven by the sockets and the one timer that the client is
+// asked to watch.
 class StatusLoads {
 public:
     class Client {
@@ -35,7 +38,9 @@ public:
         ~Client() = default;
     };
 
-    StatusLoads(const CurlApi& curl, Client& client);
+    // keptConnections: how many idle connections to keep for later loads; 0 leaves it to
+    // libcurl, which keeps four for each load in flight.
+    StatusLoads(const CurlApi& curl, Client& client, long keptConnections = 0);
     ~StatusLoads();
     StatusLoads(const StatusLoads&) = delete;
     StatusLoads& operator=(const StatusLoads&) = delete;
@@ -59,6 +64,12 @@ private:
     static std::size_t Load_body(char* data, std::size_t size, std::size_t count, void* load);
     static int Multi_socket(CURL* easy, curl_socket_t socket, int what, void* loads, void* socketData);
     static int Multi_timer(CURLM* multi, long milliseconds, void* loads);
+    static curl_socket_t Socket_open(void* loads, curlsocktype purpose, curl_sockaddr* address);
+    static int Socket_close(void* loads, curl_socket_t socket);
+
+    void act(curl_socket_t socket, int events);
+    void closeIfSpoken();
+    void condemn(curl_socket_t socket);
 
     bool readsBodyOf(Load& load);
     void stopBodyClock(Load& load);
@@ -83,6 +94,12 @@ private:
     // The loads reading a body, by when it must be in.
     std::set<std::pair<std::chrono::steady_clock::time_point, std::size_t>> m_bodyDeadlines;
     std::optional<std::chrono::steady_clock::time_point> m_timerTold;
+    // Every connection's socket while it is open.
+    std::set<curl_socket_t> m_connectionSockets;
+    // Sockets of kept connections, between one load's response and the next load's request.
+    std::set<curl_socket_t> m_idleSockets;
+    // A load was started since the kept connections were last looked at.
+    bool m_reuseAhead = false;
     // Redirect targets by the absolute address their Location makes.
     std::map<std::string, WebAddress> m_absoluteRedirects;
 };

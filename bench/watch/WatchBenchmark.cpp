@@ -1,9 +1,10 @@
 // corvella-code --watch over many names against a loopback presence service: CPU per name
 // per round beside --query's per name, resident memory after round 2 and after the last
 // round, the wake-ups per request (voluntary context switches: each is a wait that
-// slept), and how long a change at the service takes to be printed. The service is the
-// tests' loopback server on a thread of its own; only the child program is measured.
-// BENCH_WATCH_ROUNDS and BENCH_WATCH_INTERVAL change the 20 rounds of 5 s. Needs no display.
+// slept), the connections it opens, and how long a change at the service takes to be
+// printed. The service is the tests' loopback server on a thread of its own; only the
+// child program is measured. BENCH_WATCH_ROUNDS, BENCH_WATCH_INTERVAL and BENCH_WATCH_JOBS
+// change the 20 rounds of 5 s at --jobs 32. Needs no display.
 // WatchRounds/1 is the same watch drawn as a board (--board) on a pseudo-terminal of 40 lines
 // that this process reads, beside WatchRounds/0: board_cpu_ratio is its CPU per name per round
 // over the plain watch's.
@@ -111,7 +112,7 @@ void QueryPerName(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state) {
         const CorvellaCodeRun run = RunCorvellaCode(
-            {"--query", "--jobs", "4", "--base", Service->url().toStdString(), "--names", "-"}, Names());
+            {"--query", "--jobs", std::to_string(EnvironmentNumber("BENCH_WATCH_JOBS", 32)), "--base", Service->url().toStdString(), "--names", "-"}, Names());
         if (!run.ran || run.exitCode != 0) {
             state.SkipWithError("--query did not answer every name");
             return;
@@ -128,6 +129,7 @@ void WatchRounds(benchmark::State& state)
     const bool board = state.range(0) == 1;
     const int rounds = EnvironmentNumber("BENCH_WATCH_ROUNDS", 20);
     const int interval = EnvironmentNumber("BENCH_WATCH_INTERVAL", 5);
+    const std::string jobs = std::to_string(EnvironmentNumber("BENCH_WATCH_JOBS", 32));
     const QTemporaryDir folder;
     const std::string list = folder.filePath("seats").toStdString();
     std::ofstream(list) << Names();
@@ -139,8 +141,8 @@ void WatchRounds(benchmark::State& state)
         StatusRequests = 0;
         const auto start = std::chrono::steady_clock::now();
         StartedChild child;
-        std::vector<std::string> argv{CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text,
-                                      "--base",              base,      "--names",    list};
+        std::vector<std::string> argv{CORVELLA_CODE_PROGRAM, "--watch", "--interval", interval_text, "--jobs", jobs,
+                                      "--base", base, "--names", list};
         if (board)
             argv.insert(argv.begin() + 2, "--board");
         if (!(board ? StartOnTerminal(argv, child) : StartChild(argv, errors, false, child))) {
@@ -153,6 +155,8 @@ void WatchRounds(benchmark::State& state)
         double cpuRound2 = 0;
         long rssRound2 = 0;
         long switchesRound2 = 0;
+        int connectionsRound2 = 0;
+        const int connectionsBefore = Service->connectionsAccepted();
         std::string printed;
         std::optional<std::chrono::steady_clock::time_point> changed;
         double changeShownAfter = -1;
@@ -160,6 +164,7 @@ void WatchRounds(benchmark::State& state)
         double rssAfter = 0;
         double cpuAfter = 0;
         long switchesAfter = 0;
+        int connectionsAfter = 0;
         while (round < rounds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             char buffer[4096];
@@ -178,11 +183,13 @@ void WatchRounds(benchmark::State& state)
                     cpuRound2 = CpuSeconds(pid);
                     rssRound2 = ProcKiB(status, "VmRSS:");
                     switchesRound2 = ProcKiB(status, "voluntary_ctxt_switches:");
+                    connectionsRound2 = Service->connectionsAccepted();
                 }
                 if (round == rounds) {
                     cpuAfter = CpuSeconds(pid);
                     rssAfter = double(ProcKiB(status, "VmRSS:"));
                     switchesAfter = ProcKiB(status, "voluntary_ctxt_switches:");
+                    connectionsAfter = Service->connectionsAccepted();
                 }
             }
             // The change comes at a random point of a later round: just after its start.
@@ -214,6 +221,8 @@ void WatchRounds(benchmark::State& state)
         state.counters["rss_growth_KiB"] = rssAfter - double(rssRound2);
         state.counters["wakeups_per_request"]
             = double(switchesAfter - switchesRound2) / measuredRounds / double(NameCount);
+        state.counters["connections_first_2_rounds"] = connectionsRound2 - connectionsBefore;
+        state.counters["connections_per_round"] = (connectionsAfter - connectionsRound2) / measuredRounds;
         state.counters["change_shown_after_s"] = changeShownAfter;
         state.counters["first_lines"] = double(std::count(printed.begin(), printed.end(), '\n'));
         if (board && PlainCpuPerNameRound > 0)

@@ -200,6 +200,73 @@ Timeline RunWatched(LoopbackHttpServer& server, const QStringList& arguments)
     return timeline;
 }
 
+// How a service answers out of turn, in the modes a stale or extra response reaches a client.
+enum class OutOfTurn {
+    LengthShorterThanBody,
+    NoContentCarryingAResponse,
+    NotModifiedCarryingAResponse,
+    TrailerLocation,
+};
+
+constexpr int OutOfTurnSeats = 120;
+
+QByteArray SeatName(int seat)
+{
+    return "seat" + QByteArray::number(seat);
+}
+
+// What the service says for each seat: online but every third.
+bool SeatOnline(int seat)
+{
+    return seat % 3 != 0;
+}
+
+// The service answers every seat's own request by its seat, and adds, as the mode says, a
+// complete redirect to the other badge that no request asked for: taken as the next
+// request's answer, it shows as a state the service never gave for that seat.
+void ServeOutOfTurn(LoopbackHttpServer& server, OutOfTurn mode)
+{
+    using R = ScriptedResponse;
+    const QByteArray on = "/badge/77-19.gif";
+    const QByteArray off = "/badge/77-18.gif";
+    QByteArray badge = Gif;
+    badge.append(1024 - badge.size(), '\0');
+    const auto otherThan = [&](const QByteArray& path) { return R::redirect(302, path == on ? off : on).toWire(); };
+    for (const QByteArray& path : {on, off}) {
+        const R plain = R::ok("image/gif", badge);
+        R answer = plain;
+        switch (mode) {
+        case OutOfTurn::LengthShorterThanBody:
+            answer = plain.withBody(badge + otherThan(path)).withDeclaredLength(badge.size());
+            break;
+        case OutOfTurn::NoContentCarryingAResponse:
+            answer = R::status(204).withBody(otherThan(path));
+            break;
+        case OutOfTurn::NotModifiedCarryingAResponse:
+            answer = R::status(304).withBody(otherThan(path));
+            break;
+        case OutOfTurn::TrailerLocation:
+            break;
+        }
+        server.setRoute(path, answer);
+    }
+    for (int seat = 0; seat < OutOfTurnSeats; ++seat) {
+        const QByteArray own = SeatOnline(seat) ? on : off;
+        R answer = R::redirect(302, own);
+        if (mode == OutOfTurn::TrailerLocation)
+            answer = answer.withTrailer("Location", own == on ? off : on);
+        server.setRoute("/online.ww?v=2&uid=" + SeatName(seat) + "&s=1", answer);
+    }
+}
+
+QByteArray OutOfTurnSeatList()
+{
+    QByteArray names;
+    for (int seat = 0; seat < OutOfTurnSeats; ++seat)
+        names += SeatName(seat) + "\n";
+    return names;
+}
+
 // Completions as bash offers them with bash-completion loaded, for the words typed so far
 // (the last is the one being completed).
 QStringList Completions(const QStringList& words)
@@ -227,6 +294,7 @@ Q_DECLARE_METATYPE(ServerScript)
 Q_DECLARE_METATYPE(Orderings)
 Q_DECLARE_METATYPE(ScriptedResponse)
 Q_DECLARE_METATYPE(ListReplaced)
+Q_DECLARE_METATYPE(OutOfTurn)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -281,6 +349,10 @@ private slots:
     void jobAfterATimeout_data();
     void jobAfterATimeout();
     void jobsReuseConnections();
+    void answersStayWithTheirSeats_data();
+    void answersStayWithTheirSeats();
+    void watchAnswersStayWithTheirSeats_data();
+    void watchAnswersStayWithTheirSeats();
     void manyNamesInInputOrder();
     void watchEndsAsItsSignal_data();
     void watchEndsAsItsSignal();
@@ -1317,6 +1389,88 @@ void TestCli::jobsReuseConnections()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(server.requests().size(), 80);
     QVERIFY2(server.connectionsAccepted() <= 4, QByteArray::number(server.connectionsAccepted()).constData());
+}
+
+void TestCli::answersStayWithTheirSeats_data()
+{
+    QTest::addColumn<OutOfTurn>("mode");
+    QTest::addColumn<QString>("jobs");
+
+    const QList<std::pair<const char*, OutOfTurn>> modes{
+        {"Content-Length shorter than the body", OutOfTurn::LengthShorterThanBody},
+        {"a 204 carrying a response", OutOfTurn::NoContentCarryingAResponse},
+        {"a 304 carrying a response", OutOfTurn::NotModifiedCarryingAResponse},
+        {"a Location in the trailer", OutOfTurn::TrailerLocation},
+    };
+    for (const auto& [label, mode] : modes) {
+        for (const char* jobs : {"1", "32"})
+            QTest::addRow("%s, --jobs %s", label, jobs) << mode << QString::fromLatin1(jobs);
+    }
+}
+
+// Every state printed is the one the service gave for that seat's own request, however the
+// service answers out of turn.
+void TestCli::answersStayWithTheirSeats()
+{
+    QFETCH(OutOfTurn, mode);
+    QFETCH(QString, jobs);
+    LoopbackHttpServer server;
+    ServeOutOfTurn(server, mode);
+    const ProcessRun run = RunProgramWithInput(Query(server, {"--jobs", jobs, "--names", "-"}), OutOfTurnSeatList(), 30000);
+    QByteArray expected;
+    for (int seat = 0; seat < OutOfTurnSeats; ++seat)
+        expected += SeatOnline(seat) ? Online : Offline;
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestCli::watchAnswersStayWithTheirSeats_data()
+{
+    QTest::addColumn<OutOfTurn>("mode");
+    QTest::addColumn<QString>("jobs");
+
+    QTest::newRow("Content-Length shorter than the body, --jobs 1") << OutOfTurn::LengthShorterThanBody << "1";
+    QTest::newRow("Content-Length shorter than the body, --jobs 32") << OutOfTurn::LengthShorterThanBody << "32";
+    QTest::newRow("a 204 carrying a response") << OutOfTurn::NoContentCarryingAResponse << "4";
+}
+
+// Two rounds of a watch, whose requests wait on kept connections between seats: each
+// seat's one line is the state the service gave for it, and no seat flaps.
+void TestCli::watchAnswersStayWithTheirSeats()
+{
+    QFETCH(OutOfTurn, mode);
+    QFETCH(QString, jobs);
+    LoopbackHttpServer server;
+    ServeOutOfTurn(server, mode);
+    QTemporaryDir folder;
+    const QString list = folder.filePath("seats");
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(OutOfTurnSeatList());
+    file.close();
+    int asked = 0;
+    QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&](const RecordedRequest& request) {
+        if (request.path() == "/online.ww")
+            ++asked;
+    });
+    QProcess watch;
+    watch.start(CORVELLA_CODE_PROGRAM,
+                {"--watch", "--interval", "1", "--jobs", jobs, "--base", server.url(), "--names", list});
+    QVERIFY(watch.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(asked > 2 * OutOfTurnSeats, 20000);
+    watch.terminate();
+    QVERIFY(watch.waitForFinished(5000));
+    QCOMPARE(watch.readAllStandardError(), QByteArray());
+    const QByteArray out = watch.readAllStandardOutput();
+    const QList<QByteArray> lines = out.split('\n');
+    QVERIFY2(lines.size() == OutOfTurnSeats + 1, out.constData());
+    for (int seat = 0; seat < OutOfTurnSeats; ++seat) {
+        const QList<QByteArray> fields = lines[seat].split('\t');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[1], SeatName(seat));
+        QCOMPARE(fields[2] + "\n", SeatOnline(seat) ? Online : Offline);
+    }
 }
 
 // Answers that come in a jumbled order, read back as JSON Lines by a real parser.

@@ -129,6 +129,13 @@ ScriptedResponse ScriptedResponse::withDelay(std::chrono::milliseconds delay) co
     return copy;
 }
 
+ScriptedResponse ScriptedResponse::withTrailer(const QByteArray& name, const QByteArray& value) const
+{
+    ScriptedResponse copy = withChunkedBody();
+    copy.m_trailers.append({name, value});
+    return copy;
+}
+
 ScriptedResponse::Kind ScriptedResponse::kind() const
 {
     return m_kind;
@@ -156,7 +163,10 @@ QByteArray ScriptedResponse::toWire() const
         wire += "Transfer-Encoding: chunked\r\n\r\n";
         if (!m_body.isEmpty())
             wire += QByteArray::number(m_body.size(), 16) + "\r\n" + m_body + "\r\n";
-        return wire + "0\r\n\r\n";
+        wire += "0\r\n";
+        for (const auto& [name, value] : m_trailers)
+            wire += name + ": " + value + "\r\n";
+        return wire + "\r\n";
     }
     const qsizetype length = m_declaredLength < 0 ? m_body.size() : m_declaredLength;
     wire += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";

@@ -35,6 +35,8 @@ public:
     ScriptedResponse withEndlessHeaders() const;
     // Sent this long after the request is in, as from a busy service.
     ScriptedResponse withDelay(std::chrono::milliseconds delay) const;
+    // A chunked body's trailer field, after the last chunk.
+    ScriptedResponse withTrailer(const QByteArray& name, const QByteArray& value) const;
 
     Kind kind() const;
     std::chrono::milliseconds delay() const;
@@ -57,6 +59,7 @@ private:
     Endless m_endless = Endless::No;
     std::chrono::milliseconds m_delay{0};
     QList<QPair<QByteArray, QByteArray>> m_headers;
+    QList<QPair<QByteArray, QByteArray>> m_trailers;
     QByteArray m_body;
     Framing m_framing = Framing::Length;
     // Sent as Content-Length instead of the body's size; -1: the body's size.
