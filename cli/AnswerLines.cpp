@@ -12,8 +12,7 @@ std::string AnswerJsonLine(std::string_view name, const PresenceAnswer& answer, 
     object.add("name", name);
     if (!label.empty())
         object.add("label", label);
-    object.add("state", StateName(answer.state))
-        .add("text", Utf16ToUtf8(PresenceTooltip(answer.state)));
+    object.add("state", StateName(answer.state)).add("text", Utf16ToUtf8(PresenceTooltip(answer.state)));
     if (!answer.reason.empty())
         object.add("reason", PrintableText(answer.reason));
     return object.line();

@@ -40,9 +40,8 @@ SeatWatch::SeatWatch(const CurlApi& curl, const WatchSettings& settings, NameLis
 WatchEnd SeatWatch::run(WatchSignals& signals, const Reread& reread)
 {
     m_reread = &reread;
-    m_firstLines.emplace([this](std::size_t seat, const PresenceAnswer& answer) {
-        return tell(seat, answer, std::nullopt);
-    });
+    m_firstLines.emplace(
+        [this](std::size_t seat, const PresenceAnswer& answer) { return tell(seat, answer, std::nullopt); });
     startRound(m_clock.now());
     for (;;) {
         if (signals.stopRequested())
@@ -252,9 +251,8 @@ void SeatWatch::waitOnce()
 void SeatWatch::settle(std::size_t seat, const PresenceAnswer& answer)
 {
     Seat& settled = m_seats[seat];
-    const std::optional<PresenceState> previous = settled.shown
-        ? std::optional(PresenceState(settled.shown - 1))
-        : std::nullopt;
+    const std::optional<PresenceState> previous = settled.shown ? std::optional(PresenceState(settled.shown - 1))
+                                                                : std::nullopt;
     if (previous == answer.state)
         return;
     settled.shown = std::uint8_t(int(answer.state) + 1);
@@ -279,15 +277,15 @@ void SeatWatch::replaceNames(NameList names)
     std::vector<std::uint32_t> byName(m_seats.size());
     std::iota(byName.begin(), byName.end(), std::uint32_t(0));
     const auto nameOf = [this](std::uint32_t seat) { return *m_names.at(m_seats[seat].at); };
-    std::sort(byName.begin(), byName.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
+    std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
     std::vector<Seat> seats;
     seats.reserve(names.size());
     for (auto entry = names.begin(); entry != names.end(); ++entry) {
         Seat seat;
         seat.at = std::uint32_t(names.offset(entry));
-        const auto found = std::lower_bound(byName.begin(), byName.end(), *entry,
-                                            [&](std::uint32_t old, std::string_view name) { return nameOf(old) < name; });
+        const auto found = std::lower_bound(
+            byName.begin(), byName.end(), *entry,
+            [&](std::uint32_t old, std::string_view name) { return nameOf(old) < name; });
         if (found != byName.end() && nameOf(*found) == *entry) {
             seat.shown = m_seats[*found].shown;
             seat.since = m_seats[*found].since;

@@ -15,7 +15,8 @@ class SeatBoard;
 // Quit: the board's q.
 enum class WatchOutcome { Stopped, Quit, OutputFailed, NoQueryModule };
 
-// --watch for the names of line (taken from it, for a list of millions is held once), until signals stop it or output fails. SIGHUP reads a
+// --watch for the names of line (taken from it, for a list of millions is held once), until signals stop it or output
+// fails. SIGHUP reads a
 // --names file again (the new list from the next round on); with names as arguments or
 // from standard input it says there is nothing to read again. Messages go to note. A
 // reader that went away ends it without a message; any other output failure says why.

@@ -10,6 +10,7 @@
 #include "bench/ChildRun.h"
 #include "bench/ProcessMemory.h"
 #include "bench/query/CorvellaCodeRun.h"
+#include "bench/watch/StatusRequests.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
@@ -233,10 +234,7 @@ int main(int argc, char* argv[])
     LoopbackHttpServer service;
     Service = &service;
     ServeOnline();
-    QObject::connect(&service, &LoopbackHttpServer::requestReceived, [](const RecordedRequest& request) {
-        if (request.target.startsWith("/online.ww?"))
-            ++StatusRequests;
-    });
+    CountStatusRequests(service, StatusRequests);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

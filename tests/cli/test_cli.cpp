@@ -1134,8 +1134,9 @@ void TestCli::queryJsonCarriesLabels()
     QVERIFY(list.open(QIODevice::WriteOnly) && list.write("# 早班\non\t张三\n\noff\n") > 0);
     list.close();
     const ProcessRun json = RunProgram(Query(server, {"--json", "--names", list.fileName()}));
-    QCOMPARE(json.out, "{\"name\":\"on\",\"label\":\"张三\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
-                       "{\"name\":\"off\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n");
+    QCOMPARE(json.out,
+             "{\"name\":\"on\",\"label\":\"张三\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
+             "{\"name\":\"off\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n");
     const ProcessRun plain = RunProgram(Query(server, {"--names", list.fileName()}));
     QCOMPARE(plain.out, Online + Offline);
     QCOMPARE(plain.exitCode, 0);
@@ -1396,9 +1397,8 @@ void TestCli::watchStopsWhateverItWaitsOn_data()
         << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByFifo << SIGTERM << refused;
     QTest::newRow("a re-read of a FIFO that a writer holds")
         << watch + "\"$LIST\"" + toNowhere << ListReplaced::ByHeldFifo << SIGINT << refused;
-    QTest::newRow("a first list that blocks on read")
-        << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$FIFO\"" + toNowhere << ListReplaced::No << SIGINT
-        << QByteArray();
+    QTest::newRow("a first list that blocks on read") << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$FIFO\""
+            + toNowhere << ListReplaced::No << SIGINT << QByteArray();
     QTest::newRow("a reader that stopped reading")
         << "mkfifo \"$FIFO\"; exec 3<>\"$FIFO\"; " + watch + "\"$LIST\" >\"$FIFO\" 2>\"$ERR\" &" << ListReplaced::No
         << SIGINT << QByteArray();

@@ -61,6 +61,15 @@ QString OnLoopback(QString command, const QString& base)
     return command.replace(asking, "\\1\\2 --base " + base + ' ');
 }
 
+// Every name online, at the server, and the examples' seats.txt in folder.
+bool ServeOnlineSeats(LoopbackHttpServer& server, const QTemporaryDir& folder, const QByteArray& seats)
+{
+    server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
+    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
+    QFile list(folder.filePath("seats.txt"));
+    return list.open(QIODevice::WriteOnly) && list.write(seats) == seats.size();
+}
+
 } // namespace
 
 class TestDocumentedExamples : public QObject {
@@ -102,12 +111,8 @@ void TestDocumentedExamples::examples()
     QFETCH(QString, command);
     QVERIFY2(command.startsWith("build/corvella-code ") || command.startsWith("corvella-code "), qPrintable(command));
     LoopbackHttpServer server;
-    server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
     const QTemporaryDir folder;
-    QFile seats(folder.filePath("seats.txt"));
-    QVERIFY(seats.open(QIODevice::WriteOnly) && seats.write("seat01\nseat02\nseat03\n") == 21);
-    seats.close();
+    QVERIFY(ServeOnlineSeats(server, folder, "seat01\nseat02\nseat03\n"));
 
     const QString asRun = OnLoopback(command.section(' ', 1), server.url());
     const bool watching = asRun.contains("--watch ");
@@ -152,12 +157,8 @@ void TestDocumentedExamples::alertsIgnoreAnOutage()
 {
     QFETCH(QString, command);
     LoopbackHttpServer server;
-    server.setDefaultRoute(ScriptedResponse::redirect(302, "/badge/77-19.gif"));
-    server.setRoute("/badge/77-19.gif", ScriptedResponse::ok("image/gif", Gif));
     const QTemporaryDir folder;
-    QFile seats(folder.filePath("seats.txt"));
-    QVERIFY(seats.open(QIODevice::WriteOnly) && seats.write("seat01\n") == 7);
-    seats.close();
+    QVERIFY(ServeOnlineSeats(server, folder, "seat01\n"));
     const std::jthread outage([&server] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         server.setDefaultRoute(ScriptedResponse::status(503));

@@ -80,8 +80,7 @@ void TestNameList::read_data()
         << QByteArray("中文\r\nb c\r\n\r\n\xEF\xBB\xBF\r\n\n") << two;
     QTest::newRow("spaces are kept") << QByteArray(" a \n  \n") << QStringList{" a ", "  "};
     QTest::newRow("a name that looks like an option") << QByteArray("--ubb\n-\n") << QStringList{"--ubb", "-"};
-    QTest::newRow("blank lines between names are skipped")
-        << QByteArray("\n中文\n\n\r\n\xEF\xBB\xBF\nb c\n") << two;
+    QTest::newRow("blank lines between names are skipped") << QByteArray("\n中文\n\n\r\n\xEF\xBB\xBF\nb c\n") << two;
     QTest::newRow("comment lines are skipped")
         << QByteArray("# 早班\n中文\n\xEF\xBB\xBF# 晚班\r\n#\nb c\n#last") << two;
     QTest::newRow("a # after the first character is the name's")
@@ -151,7 +150,9 @@ void TestNameList::labels_data()
     QTest::addColumn<QStringList>("labels");
 
     QTest::newRow("after a tab") << QByteArray("seat01\t早班 张三\nseat02\n") << QStringList{"早班 张三", ""};
-    QTest::newRow("CRLF and a mark") << QByteArray("\xEF\xBB\xBF" "a\t x \r\nb\t#1\r\n") << QStringList{" x ", "#1"};
+    QTest::newRow("CRLF and a mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "a\t x \r\nb\t#1\r\n")
+                                     << QStringList{" x ", "#1"};
     QTest::newRow("a tab with nothing after it") << QByteArray("a\t\nb\tc") << QStringList{"", "c"};
 }
 

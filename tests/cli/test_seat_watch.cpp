@@ -13,8 +13,8 @@
 #include <QTimeZone>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -197,8 +197,8 @@ QByteArray ServiceLine(int seconds, bool down, const QByteArray& reason = {})
 
 QByteArray ServiceJson(int seconds, bool down, const QByteArray& reason = {})
 {
-    return "{\"time\":\"" + Stamp(seconds) + "\",\"service\":\"" + (down ? "down\",\"reason\":\"" + reason + "\"}\n"
-                                                                           : QByteArray("up\"}\n"));
+    return "{\"time\":\"" + Stamp(seconds) + "\",\"service\":\""
+        + (down ? "down\",\"reason\":\"" + reason + "\"}\n" : QByteArray("up\"}\n"));
 }
 
 const QByteArray Online = "当前在线";
@@ -457,7 +457,8 @@ void TestSeatWatch::serviceDownBacksOffTheWholeList()
         QCOMPARE(lines[4] + "\n", ServiceJson(993, false));
         QVERIFY2(lines[5].contains("\"name\":\"b\",\"state\":\"offline\",\"previous\":\"unknown\""), lines[5]);
     } else {
-        QCOMPARE(run.out, Line(0, "a", Online) + Line(30, "b", Online) + Line(93, "b", Unknown, reason("b"))
+        QCOMPARE(run.out,
+                 Line(0, "a", Online) + Line(30, "b", Online) + Line(93, "b", Unknown, reason("b"))
                      + ServiceLine(153, true, reason("b")) + ServiceLine(993, false) + Line(1023, "b", Offline));
     }
     QVERIFY2(AskedAt(TimesOf(run, "a"), {0, 60, 120, 121, 123, 273, 993, 993, 1053}), Shown(TimesOf(run, "a")));
@@ -483,8 +484,10 @@ void TestSeatWatch::serviceDownFromTheStart()
     clock.at(430, [&] { told.stop = true; });
     const WatchRun run = Watch(service, clock, told, {"a", "b"});
 
-    const QByteArray reason = "服务回答 HTTP 状态 503 (" + service.server.url().toUtf8() + SeatService::target("b") + ")";
-    QCOMPARE(run.out, ServiceLine(33, true, reason) + ServiceLine(393, false) + Line(393, "b", Offline)
+    const QByteArray reason = "服务回答 HTTP 状态 503 (" + service.server.url().toUtf8() + SeatService::target("b")
+        + ")";
+    QCOMPARE(run.out,
+             ServiceLine(33, true, reason) + ServiceLine(393, false) + Line(393, "b", Offline)
                  + Line(393, "a", Online));
 }
 
@@ -493,12 +496,12 @@ void TestSeatWatch::labelsAfterTheName_data()
 {
     QTest::addColumn<bool>("json");
     QTest::addColumn<QByteArray>("output");
-    QTest::newRow("plain") << false
-                           << Stamp(0) + "\tseat01\t早班 张三\t" + Online + "\n" + Line(30, "seat02", Offline);
+    QTest::newRow("plain") << false << Stamp(0) + "\tseat01\t早班 张三\t" + Online + "\n" + Line(30, "seat02", Offline);
     QTest::newRow("json") << true
                           << "{\"time\":\"" + Stamp(0)
             + "\",\"name\":\"seat01\",\"label\":\"早班 张三\",\"state\":\"online\",\"text\":\"当前在线\"}\n"
-            + "{\"time\":\"" + Stamp(30) + "\",\"name\":\"seat02\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n";
+            + "{\"time\":\"" + Stamp(30)
+            + "\",\"name\":\"seat02\",\"state\":\"offline\",\"text\":\"当前离线或隐身\"}\n";
 }
 
 void TestSeatWatch::labelsAfterTheName()

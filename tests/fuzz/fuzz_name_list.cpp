@@ -1,4 +1,4 @@
-// A --names list of any bytes: read as the rule for lists says (checked here against a model
+// A --names list of any bytes: its names and labels read as the rule for lists says (checked here against a model
 // of it), or refused with a printable message naming the line at fault.
 #include "cli/NameList.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -13,10 +13,11 @@
 
 namespace {
 
-// The names the rule takes from text, or the number of the line it refuses the list at
-// (0 when the list holds no name).
+// The names and labels the rule takes from text, or the number of the line it refuses the
+// list at (0 when the list holds no name).
 struct Expected {
     std::vector<std::string> names;
+    std::vector<std::string> labels;
     std::size_t refusedLine = 0;
     bool refused = false;
 };
@@ -24,7 +25,6 @@ struct Expected {
 Expected ReadByTheRule(std::string_view text)
 {
     Expected expected;
-    std::size_t firstBlank = 0;
     std::size_t number = 0;
     for (std::size_t at = 0; at < text.size();) {
         ++number;
@@ -35,16 +35,18 @@ Expected ReadByTheRule(std::string_view text)
             line.remove_suffix(1);
         if (line.starts_with("\xEF\xBB\xBF"))
             line.remove_prefix(3);
-        if (line.empty()) {
-            firstBlank = firstBlank ? firstBlank : number;
+        if (line.empty() || line.starts_with('#'))
             continue;
-        }
-        if (firstBlank || !IsPrintableUtf8(line)) {
+        const std::size_t tab = line.find('\t');
+        const std::string_view name = line.substr(0, tab);
+        const std::string_view label = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+        if (name.empty() || !IsPrintableUtf8(name) || !IsPrintableUtf8(label)) {
             expected.refused = true;
-            expected.refusedLine = firstBlank ? firstBlank : number;
+            expected.refusedLine = number;
             return expected;
         }
-        expected.names.emplace_back(line);
+        expected.names.emplace_back(name);
+        expected.labels.emplace_back(label);
     }
     expected.refused = expected.names.empty();
     return expected;
@@ -72,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NameList& names = std::get<NameList>(read);
     FUZZ_CHECK(!expected.refused, text);
     FUZZ_CHECK(std::vector<std::string>(names.begin(), names.end()) == expected.names, text);
+    std::vector<std::string> labels;
+    for (auto entry = names.begin(); entry != names.end(); ++entry)
+        labels.emplace_back(entry.label());
+    FUZZ_CHECK(labels == expected.labels, text);
     FUZZ_CHECK(names.size() == expected.names.size(), text);
     return 0;
 }
