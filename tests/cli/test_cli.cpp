@@ -619,8 +619,8 @@ void TestCli::queryRequest_data()
     QTest::newRow("only a space") << QString() << " " << QByteArray("/online.ww?v=2&uid=%20&s=1");
     QTest::newRow("ampersand stays in the name") << QString() << "a&b" << QByteArray("/online.ww?v=2&uid=a%26b&s=1");
     QTest::newRow("hash stays in the name") << QString() << "a#b" << QByteArray("/online.ww?v=2&uid=a%23b&s=1");
-    QTest::newRow("non-BMP as two groups")
-        << QString() << QStringLiteral("😀") << QByteArray("/online.ww?v=2&uid=%ED%A0%BD%ED%B8%80&s=1");
+    QTest::newRow("non-BMP as its four bytes")
+        << QString() << QStringLiteral("😀") << QByteArray("/online.ww?v=2&uid=%F0%9F%98%80&s=1");
     QTest::newRow("base with a path") << "/presence/v1" << QStringLiteral("中文")
                                       << "/presence/v1/online.ww?v=2&uid=" + Zhongwen + "&s=1";
 }
