@@ -3,7 +3,9 @@
 program or module may stand beside it) and every file there is in a target, the folders include
 each other without a cycle, no file includes, directly or through a header of ours, a header of
 ours or a Qt module its target's links leave out, and the headers of a system library outside
-Qt are included in one folder alone.
+Qt are included in one folder alone; and that the layout table of HACKING.md names every folder
+of the build, with "Links" reaching, directly or through the rows it names, the folders of ours
+the folder's targets link, and saying "no Qt" only where none of them includes a Qt module.
 
 The rule is read from the build, not written here: the sources configured afresh (without the
 tests and benchmarks) into a temporary folder, CMake's file API gives each target's folder and
@@ -89,6 +91,50 @@ def main():
     cmake, source, qt_headers = sys.argv[1], pathlib.Path(sys.argv[2]).resolve(), pathlib.Path(sys.argv[3]).resolve()
     with tempfile.TemporaryDirectory() as build:
         return check(*code_model(cmake, source, build), source, qt_headers)
+
+
+def layout_table(hacking):
+    """HACKING.md's layout table as folder -> (folders of ours its "Links" names, the cell)."""
+    section = re.search(r"^## Layout\n(.*?)(?=^## )", hacking.read_text(encoding="utf-8"), re.M | re.S)
+    rows = {}
+    for line in section.group(1).splitlines() if section else []:
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        folder = re.fullmatch(r"`([a-z0-9_/]+)/`", cells[0]) if len(cells) == 3 else None
+        if folder:
+            rows[folder.group(1)] = (set(re.findall(r"`([a-z0-9_/]+)/`", cells[1])), cells[1])
+    return rows
+
+
+def table_faults(folders, by_id, qt_modules, hacking):
+    # The build gives every folder a target reaches, not the ones it names itself, so a row is
+    # held to the folders it reaches through the rows it names.
+    rows = layout_table(hacking)
+    if not rows:
+        return [f"{hacking.name}: no layout table under \"## Layout\""]
+    faults = []
+
+    def reached(folder, seen=()):
+        found = set()
+        for other in rows.get(folder, (set(), ""))[0] - set(seen):
+            found |= {other} | reached(other, seen + (folder,))
+        return found
+
+    for folder, held in sorted(folders.items()):
+        if folder not in rows:
+            faults.append(f"{hacking.name}: the layout table has no row for {folder}/")
+            continue
+        linked = {by_id[i].folder for target in held for i in target.links if i in by_id} - {folder}
+        named = reached(folder) - {folder}
+        for missing in sorted(linked - named):
+            faults.append(f"{hacking.name}: {folder}/ links {missing}/, which its row's Links do not reach")
+        for extra in sorted(named - linked):
+            faults.append(f"{hacking.name}: {folder}/'s row's Links reach {extra}/, which it does not link")
+        if "no Qt" in rows[folder][1] and any(qt_modules[target.name] for target in held):
+            faults.append(f"{hacking.name}: {folder}/'s row says no Qt, but its targets use Qt")
+    for folder, (named, cell) in sorted(rows.items()):
+        if folder not in folders and cell:
+            faults.append(f"{hacking.name}: {folder}/ has no target here, yet its row's Links say {cell}")
+    return faults
 
 
 def check(targets, texts, system_libraries, source, qt_headers):
@@ -222,6 +268,8 @@ def check(targets, texts, system_libraries, source, qt_headers):
     for folder in sorted(edges):
         if folder not in state:
             visit(folder, [folder])
+
+    faults += table_faults(folders, by_id, qt_modules, source / "HACKING.md")
 
     for fault in faults:
         print(fault)
