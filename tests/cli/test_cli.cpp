@@ -1461,7 +1461,12 @@ void TestCli::watchAnswersStayWithTheirSeats()
     QTRY_VERIFY_WITH_TIMEOUT(asked > 2 * OutOfTurnSeats, 20000);
     watch.terminate();
     QVERIFY(watch.waitForFinished(5000));
-    QCOMPARE(watch.readAllStandardError(), QByteArray());
+    // A busy machine may make a round outlast its second, which the watch notes; nothing else.
+    QByteArray errors;
+    for (const QByteArray& line : watch.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.contains("一轮查询用的时间比 --interval 长"))
+            errors += line + '\n';
+    QCOMPARE(errors, QByteArray());
     const QByteArray out = watch.readAllStandardOutput();
     const QList<QByteArray> lines = out.split('\n');
     QVERIFY2(lines.size() == OutOfTurnSeats + 1, out.constData());

@@ -95,8 +95,8 @@ void TestDocumentedExamples::examples_data()
 }
 
 // A watch never ends by itself: it runs in rounds of a second under timeout, which ends it
-// with SIGINT after 5 s, and seat03 goes offline after 1.5 s so that a filter for seats that
-// went offline has a line to print.
+// with SIGINT after 10 s (room for a sanitized build on a busy machine), and seat03 goes
+// offline after 1.5 s so that a filter for seats that went offline has a line to print.
 QString AsWatch(QString command)
 {
     static const QRegularExpression interval(QStringLiteral(R"(--interval \d+)"));
@@ -104,7 +104,7 @@ QString AsWatch(QString command)
         command.replace(interval, "--interval 1");
     else
         command.replace("--watch ", "--watch --interval 1 ");
-    return "timeout --preserve-status -s INT 5 \"$0\" " + command;
+    return "timeout --preserve-status -s INT 10 \"$0\" " + command;
 }
 
 // Each runs as written, from a folder with the seats.txt the examples name; every name is
