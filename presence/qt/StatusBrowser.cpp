@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,7 @@ struct CurlLoading {
     // Why the last load failed.
     std::string fault;
     bool running = false;
+    std::condition_variable ended;
     // Each is told, by a count added, when the load under way ends.
     std::vector<std::shared_ptr<const FileDescriptor>> waiting;
 };
@@ -71,9 +73,21 @@ void RequestCurl(std::shared_ptr<const FileDescriptor> event)
             loading.running = false;
             told.swap(loading.waiting);
         }
+        loading.ended.notify_all();
         for (const auto& event : told)
             Tell(*event);
     }).detach();
+}
+
+// A load still running while the program ends would map libraries whose set-up races the
+// process's own teardown, and crash it: a window going away gives it a few seconds to end,
+// but never waits for a load that hangs.
+void AwaitRunningLoad()
+{
+    constexpr auto Patience = std::chrono::seconds(3);
+    CurlLoading& loading = Loading();
+    std::unique_lock lock(loading.mutex);
+    loading.ended.wait_for(lock, Patience, [&loading] { return !loading.running; });
 }
 
 // The loaded libcurl, or none and why the last load failed.
@@ -102,6 +116,7 @@ StatusBrowser::StatusBrowser(std::chrono::milliseconds timeout, QObject* parent)
 StatusBrowser::~StatusBrowser()
 {
     Stop();
+    AwaitRunningLoad();
 }
 
 void StatusBrowser::Navigate(const QString& address)
